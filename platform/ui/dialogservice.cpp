@@ -1,0 +1,168 @@
+#include "ui/dialogservice.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace qv::ui {
+
+namespace {
+
+QMessageBox::StandardButton toStandard(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::None: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons toStandard(Buttons set)
+{
+    switch (set) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toQtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Button fromStandard(int b)
+{
+    switch (b) {
+    case QMessageBox::Ok: return Button::Ok;
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    default: return Button::Cancel;
+    }
+}
+
+class QtDialogs final : public DialogBackend
+{
+public:
+    Button message(const MessageRequest &r, QWidget *parent) override
+    {
+        QMessageBox box(toQtIcon(r.icon), r.title, r.text, toStandard(r.buttons), parent);
+        if (r.defaultButton != Button::None)
+            box.setDefaultButton(toStandard(r.defaultButton));
+        return fromStandard(box.exec());
+    }
+
+    QString file(const FileRequest &r, QWidget *parent) override
+    {
+        QString chosen;
+        switch (r.kind) {
+        case FileDialogKind::Open:
+            chosen = QFileDialog::getOpenFileName(parent, r.title, r.initialPath, toQtFilter(r.filter));
+            break;
+        case FileDialogKind::Save:
+            chosen = QFileDialog::getSaveFileName(parent, r.title, r.initialPath, toQtFilter(r.filter));
+            break;
+        case FileDialogKind::Folder:
+            chosen = QFileDialog::getExistingDirectory(parent, r.title, r.initialPath);
+            break;
+        }
+        return QDir::fromNativeSeparators(chosen);
+    }
+
+    int exec(QDialog &form) override { return form.exec(); }
+};
+
+QtDialogs &qtDialogs()
+{
+    static QtDialogs instance;
+    return instance;
+}
+
+DialogBackend *g_backend = nullptr;
+
+DialogBackend &backend() { return g_backend ? *g_backend : qtDialogs(); }
+
+QString fileRequest(FileDialogKind kind, const QString &title, const QString &filter,
+                    const QString &initialPath, QWidget *parent)
+{
+    return backend().file(FileRequest{kind, title, filter, initialPath}, parent);
+}
+
+} // namespace
+
+DialogBackend *installDialogBackend(DialogBackend *b)
+{
+    DialogBackend *previous = g_backend;
+    g_backend = b;
+    return previous;
+}
+
+Button message(const MessageRequest &request, QWidget *parent) { return backend().message(request, parent); }
+
+Button message(const QString &text, const QString &title, Buttons buttons, Icon icon, Button defaultButton,
+               QWidget *parent)
+{
+    return message(MessageRequest{text, title, buttons, icon, defaultButton}, parent);
+}
+
+void warn(const QString &text, const QString &title, QWidget *parent)
+{
+    message(text, title, Buttons::Ok, Icon::Exclamation, Button::None, parent);
+}
+
+bool confirm(const QString &text, const QString &title, QWidget *parent)
+{
+    return message(text, title, Buttons::YesNo, Icon::Exclamation, Button::No, parent) == Button::Yes;
+}
+
+QString openFileName(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
+{
+    return fileRequest(FileDialogKind::Open, title, filter, initialPath, parent);
+}
+
+QString saveFileName(const QString &title, const QString &filter, const QString &initialPath, QWidget *parent)
+{
+    return fileRequest(FileDialogKind::Save, title, filter, initialPath, parent);
+}
+
+QString folderName(const QString &title, const QString &initialFolder, QWidget *parent)
+{
+    return fileRequest(FileDialogKind::Folder, title, QString(), initialFolder, parent);
+}
+
+int execDialog(QDialog &form) { return backend().exec(form); }
+
+QString toQtFilter(const QString &filter)
+{
+    if (filter.isEmpty())
+        return {};
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList items;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString &description = parts.at(i);
+        if (i + 1 >= parts.size()) {
+            items << description; // a lone description is taken as a Qt filter already
+            break;
+        }
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        items << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return items.join(QStringLiteral(";;"));
+}
+
+} // namespace qv::ui
