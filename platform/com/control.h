@@ -1,0 +1,79 @@
+#pragma once
+// Base class of every hosted control: the life cycle the container drives and the twips model.
+// Construction is Initialize; then initProperties or readProperties; resizeControl at every resize;
+// lostFocus; writeProperties when the container saves. It loads no data and knows no host.
+
+#include "com/olecolor.h"
+#include "com/propertybag.h"
+#include "com/twipslayout.h"
+
+#include <QWidget>
+
+namespace qv::com {
+
+class FrameOverlay;
+
+class Control : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Control(QWidget *parent = nullptr);
+    ~Control() override;
+
+    // An instance without saved state. The default does nothing.
+    virtual void initProperties();
+    // An instance loaded from saved state. Controls skip a key that fails and go on.
+    virtual void readProperties(const PropertyBag &bag);
+    // Saves the persisted properties. Controls skip a key that fails and go on.
+    virtual void writeProperties(PropertyBag &bag);
+
+    // Inner width and height in twips.
+    double scaleWidth() const;
+    double scaleHeight() const;
+
+    // The line objects and child boxes in twips, as the last layout left them.
+    const TwipsLayout &twipsModel() const { return m_model; }
+
+signals:
+    // The container's notice that a persisted property changed (the property's name).
+    void propertyChanged(const QString &name);
+
+protected:
+    // Resize: lays the control out from scaleWidth and scaleHeight.
+    virtual void resizeControl();
+    // LostFocus: the focus left the control and all its children.
+    virtual void lostFocus();
+
+    TwipsLayout &model() { return m_model; }
+    // Repaints the line objects after a change of their position, colour or visibility.
+    void updateLines();
+    void notifyChanged(const QString &name) { emit propertyChanged(name); }
+    // Paints the control's own back colour.
+    void setOwnBackColor(OleColor color);
+    static void paintBackground(QWidget *widget, OleColor color);
+
+    // Runs one step of a handler that must not fail as a whole: a failure is logged with the
+    // control's class and the step's name, then ignored. Returns whether the step succeeded.
+    template <class F> bool step(const char *what, F &&f) noexcept
+    {
+        try {
+            f();
+            return true;
+        } catch (const std::exception &e) {
+            logSkipped(what, e.what());
+        } catch (...) {
+            logSkipped(what, "unknown error");
+        }
+        return false;
+    }
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void logSkipped(const char *what, const char *why) const noexcept;
+
+    TwipsLayout m_model;
+    FrameOverlay *m_overlay;
+};
+
+} // namespace qv::com
