@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -84,6 +85,8 @@ public:
     }
 
     int exec(QDialog &form) override { return form.exec(); }
+
+    QAction *popup(QMenu &menu, const QPoint &globalPos) override { return menu.exec(globalPos); }
 };
 
 QtDialogs &qtDialogs()
@@ -145,6 +148,8 @@ QString folderName(const QString &title, const QString &initialFolder, QWidget *
 }
 
 int execDialog(QDialog &form) { return backend().exec(form); }
+
+QAction *popupMenu(QMenu &menu, const QPoint &globalPos) { return backend().popup(menu, globalPos); }
 
 QString toQtFilter(const QString &filter)
 {

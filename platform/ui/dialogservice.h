@@ -4,7 +4,10 @@
 // ScriptedDialogs object (ui/scripteddialogs.h) is alive, it answers them instead and records them.
 #include <QString>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace qv::ui {
@@ -45,6 +48,8 @@ public:
     virtual QString file(const FileRequest &request, QWidget *parent) = 0;
     // The result of the modal form: QDialog::Accepted, QDialog::Rejected or a done() code.
     virtual int exec(QDialog &form) = 0;
+    // The entry chosen from the popup menu shown at globalPos (screen pixels), nullptr when dismissed.
+    virtual QAction *popup(QMenu &menu, const QPoint &globalPos) = 0;
 };
 
 // Makes backend the current one and returns the previous; nullptr restores the Qt dialogs.
@@ -71,6 +76,11 @@ QString folderName(const QString &title, const QString &initialFolder = {}, QWid
 
 // Shows form modally (in place of form.exec()) and returns its result.
 int execDialog(QDialog &form);
+
+// Shows menu as a popup at globalPos (screen pixels) in place of menu.exec(globalPos) and returns
+// the chosen entry, nullptr when the user dismissed the menu. Tests answer by the entry's objectName.
+// Errors: whatever the current backend throws.
+QAction *popupMenu(QMenu &menu, const QPoint &globalPos);
 
 // "价格文件(*.KXJG)|*.KXJG" becomes "价格文件(*.KXJG) (*.KXJG)", pairs joined by ";;".
 QString toQtFilter(const QString &filter);

@@ -1,6 +1,8 @@
 #include "ui/scripteddialogs.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QtGlobal>
 
@@ -28,8 +30,21 @@ bool buttonBelongs(Button b, Buttons set)
 QString describe(const ShownDialog &d)
 {
     static const char *const kinds[] = {"message box", "open-file dialog", "save-file dialog", "folder dialog",
-                                        "form"};
+                                        "form", "popup menu"};
     return QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(kinds[int(d.kind)]), d.title, d.text);
+}
+
+// The entries a user could choose: visible, not separators; submenus are entered, not chosen.
+void collectEntries(const QMenu &menu, QList<QAction *> &entries)
+{
+    for (QAction *action : menu.actions()) {
+        if (!action->isVisible() || action->isSeparator())
+            continue;
+        if (action->menu())
+            collectEntries(*action->menu(), entries);
+        else
+            entries << action;
+    }
 }
 
 } // namespace
@@ -62,6 +77,12 @@ ScriptedDialogs &ScriptedDialogs::answerPath(const QString &path)
 ScriptedDialogs &ScriptedDialogs::answerForm(FormAnswer answer)
 {
     m_answers.emplace_back(std::move(answer));
+    return *this;
+}
+
+ScriptedDialogs &ScriptedDialogs::answerPopup(const QString &entryName)
+{
+    m_answers.emplace_back(PopupAnswer{entryName});
     return *this;
 }
 
@@ -144,6 +165,28 @@ int ScriptedDialogs::exec(QDialog &form)
         fail(QStringLiteral("the scripted callback left the form open"), request);
     }
     return form.result();
+}
+
+QAction *ScriptedDialogs::popup(QMenu &menu, const QPoint &)
+{
+    QList<QAction *> entries;
+    collectEntries(menu, entries);
+    QStringList names;
+    for (const QAction *entry : entries)
+        names << entry->objectName();
+    m_shown.append(ShownDialog{ShownDialog::Kind::Popup, menu.title(), names.join(QLatin1Char('|')), Icon::None,
+                               Buttons::Ok, Button::None, {}, {}});
+    const ShownDialog request = m_shown.constLast();
+    const QString chosen = take<PopupAnswer>(request, "a popup entry").entryName;
+    if (chosen.isEmpty())
+        return nullptr;
+    for (QAction *entry : entries)
+        if (entry->objectName() == chosen) {
+            if (!entry->isEnabled())
+                fail(QStringLiteral("the scripted entry \"%1\" is disabled").arg(chosen), request);
+            return entry;
+        }
+    fail(QStringLiteral("the scripted entry \"%1\" is not offered").arg(chosen), request);
 }
 
 } // namespace qv::ui

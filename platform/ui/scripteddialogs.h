@@ -22,10 +22,10 @@ public:
 // One request as the code under test made it.
 struct ShownDialog
 {
-    enum class Kind { Message, OpenFile, SaveFile, Folder, Form };
+    enum class Kind { Message, OpenFile, SaveFile, Folder, Form, Popup };
     Kind kind = Kind::Message;
     QString title;
-    QString text; // message text; for a form its class name
+    QString text; // message text; for a form its class name; for a popup its visible entries' names, "|"-joined
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     Button defaultButton = Button::None;
@@ -51,6 +51,9 @@ public:
     ScriptedDialogs &answerPath(const QString &path);
     ScriptedDialogs &cancelPath() { return answerPath(QString()); }
     ScriptedDialogs &answerForm(FormAnswer answer);
+    // Chooses the visible, enabled entry of that objectName (submenus searched too) in the next popup.
+    ScriptedDialogs &answerPopup(const QString &entryName);
+    ScriptedDialogs &dismissPopup() { return answerPopup(QString()); }
 
     const QList<ShownDialog> &shown() const { return m_shown; }
     // Texts of the message boxes shown so far, in order.
@@ -66,10 +69,12 @@ public:
     Button message(const MessageRequest &request, QWidget *parent) override;
     QString file(const FileRequest &request, QWidget *parent) override;
     int exec(QDialog &form) override;
+    QAction *popup(QMenu &menu, const QPoint &globalPos) override;
 
 private:
     struct PathAnswer { QString path; };
-    using Answer = std::variant<Button, PathAnswer, FormAnswer>;
+    struct PopupAnswer { QString entryName; };
+    using Answer = std::variant<Button, PathAnswer, FormAnswer, PopupAnswer>;
 
     [[noreturn]] void fail(const QString &why, const ShownDialog &request);
     template <class T> T take(const ShownDialog &request, const char *expected);
