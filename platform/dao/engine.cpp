@@ -1,0 +1,98 @@
+#include "dao/engine.h"
+
+#include "dao/connection_p.h"
+#include "dao/daoerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <sqlite3.h>
+
+namespace qv::dao {
+
+namespace {
+
+std::shared_ptr<Connection> openConnection(const QString &displayName, const QString &path, int flags,
+                                           int busyTimeoutMs)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db, flags,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw DaoError(displayName, QString(), QStringLiteral("cannot open the database (%1)").arg(message));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return std::make_shared<Connection>(db, displayName);
+}
+
+} // namespace
+
+Engine::Engine() = default;
+
+Database Engine::openDatabase(const QString &fullName) const
+{
+    const QFileInfo info(fullName);
+    if (fullName.isEmpty() || !info.exists())
+        throw DaoError(fullName, QString(), QStringLiteral("the database file does not exist"));
+    if (!info.isFile())
+        throw DaoError(fullName, QString(), QStringLiteral("not a database file (a folder)"));
+    // An empty file would be taken for an empty database and quietly turned into one by a write.
+    if (info.size() == 0)
+        throw DaoError(fullName, QString(), QStringLiteral("the file is not a database (empty)"));
+    auto connection = openConnection(fullName, fullName, SQLITE_OPEN_READWRITE, m_busyTimeoutMs);
+    // The engine reads the header lazily; read it now so a damaged file fails the open.
+    Statement probe(*connection, QStringLiteral("SELECT count(*) FROM sqlite_master"), std::nothrow);
+    if (!probe.valid())
+        throw DaoError(fullName, QString(), QStringLiteral("the file is not a database (%1)").arg(connection->lastError()));
+    try {
+        probe.step();
+    } catch (const DaoError &e) {
+        throw DaoError(fullName, QString(), QStringLiteral("the file is not a database (%1)").arg(e.detail()));
+    }
+    return Database(connection);
+}
+
+Database Engine::createDatabase(const QString &fullName, const QString &ddl) const
+{
+    const QFileInfo info(fullName);
+    if (info.exists())
+        throw DaoError(fullName, QString(), QStringLiteral("the file already exists"));
+    if (!info.absoluteDir().exists())
+        throw DaoError(fullName, QString(), QStringLiteral("the folder does not exist"));
+    // Built under a temporary name in the same folder and renamed when complete, so a failing
+    // DDL statement leaves no half-made database behind.
+    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.new").arg(info.fileName())));
+    if (!temp.open())
+        throw DaoError(fullName, QString(), QStringLiteral("cannot write in the folder (%1)").arg(temp.errorString()));
+    temp.close();
+    {
+        auto connection = openConnection(fullName, temp.fileName(), SQLITE_OPEN_READWRITE, m_busyTimeoutMs);
+        connection->ensureFieldPropertyTable();
+        if (!ddl.trimmed().isEmpty())
+            connection->executeScript(ddl);
+        connection->close();
+    }
+    QFile::remove(temp.fileName() + QStringLiteral("-journal"));
+    if (!QFile::rename(temp.fileName(), fullName))
+        throw DaoError(fullName, QString(), QStringLiteral("cannot create the file"));
+    temp.setAutoRemove(false);
+    return openDatabase(fullName);
+}
+
+Database Engine::createDatabaseFromFiles(const QString &fullName, const QStringList &ddlFiles) const
+{
+    QString ddl;
+    for (const QString &path : ddlFiles) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DaoError(path, QString(), QStringLiteral("cannot read the DDL file (%1)").arg(f.errorString()));
+        ddl += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    return createDatabase(fullName, ddl);
+}
+
+} // namespace qv::dao

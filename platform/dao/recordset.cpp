@@ -1,0 +1,475 @@
+#include "dao/recordset.h"
+
+#include "dao/connection_p.h"
+#include "dao/daoerror.h"
+#include "dao/database.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QVector>
+#include <vector>
+
+namespace qv::dao {
+
+namespace {
+
+struct FieldInfo
+{
+    QString name;
+    QString table;  // stored spelling of the source table, "" for an expression
+    QString column; // source column
+    FieldType type = FieldType::Other;
+};
+
+struct Row
+{
+    qint64 rowid = 0;
+    QVector<QVariant> values;
+    bool deleted = false;
+};
+
+const QString kRowidColumn = QStringLiteral("qv_rowid_");
+
+// A SELECT that may be written back: the rowid is fetched alongside as a first column. DISTINCT,
+// compound selects and joins make that statement fail to prepare or name other tables; GROUP BY
+// would pair a row with an arbitrary rowid, so it is ruled out here.
+QString withRowid(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression literals(QStringLiteral("'[^']*'|\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`"));
+    static const QRegularExpression grouping(QStringLiteral("\\bGROUP\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = select.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString bare = sql;
+    bare.remove(literals);
+    if (bare.contains(grouping))
+        return {};
+    return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + kRowidColumn + QStringLiteral(", ")
+           + sql.mid(m.capturedEnd());
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Equality as the engine's criteria compare: text without regard to case, numbers by value.
+bool sameValue(const QVariant &stored, const QVariant &wanted)
+{
+    if (!stored.isValid() || stored.isNull() || !wanted.isValid() || wanted.isNull())
+        return false;
+    if (isNumber(stored) || isNumber(wanted)) {
+        bool ok1 = true, ok2 = true;
+        const double a = isNumber(stored) ? stored.toDouble() : stored.toString().trimmed().toDouble(&ok1);
+        const double b = isNumber(wanted) ? wanted.toDouble() : wanted.toString().trimmed().toDouble(&ok2);
+        return ok1 && ok2 && a == b;
+    }
+    if (stored.typeId() == QMetaType::QByteArray || wanted.typeId() == QMetaType::QByteArray)
+        return stored.toByteArray() == wanted.toByteArray();
+    return stored.toString().compare(wanted.toString(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+struct Recordset::Data
+{
+    enum class Mode { None, Adding, Editing };
+
+    std::shared_ptr<Connection> connection;
+    QString fileName;
+    QString sql;
+    QVector<FieldInfo> fields;
+    QString table; // set when the recordset can be written back
+    int counter = -1;
+    std::vector<Row> rows;
+    size_t pos = 0;
+    Mode mode = Mode::None;
+    QVector<QVariant> pending;
+    QVector<bool> changed;
+    bool noMatch = false;
+
+    [[noreturn]] void fail(const QString &detail) const { throw DaoError(fileName, sqlForMessage(sql), detail); }
+
+    size_t visibleFrom(size_t i) const
+    {
+        while (i < rows.size() && rows[i].deleted)
+            ++i;
+        return i;
+    }
+
+    int index(const QString &name) const
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    int checkedIndex(const QString &name) const
+    {
+        const int i = index(name);
+        if (i < 0)
+            fail(QStringLiteral("no field %1").arg(name));
+        return i;
+    }
+
+    void checkIndex(int i) const
+    {
+        if (i < 0 || i >= fields.size())
+            fail(QStringLiteral("no field at position %1").arg(i));
+    }
+
+    const Row &current() const
+    {
+        if (pos >= rows.size())
+            fail(QStringLiteral("no current record"));
+        if (rows[pos].deleted)
+            fail(QStringLiteral("the current record was deleted"));
+        return rows[pos];
+    }
+
+    void requireUpdatable() const
+    {
+        if (table.isEmpty())
+            fail(QStringLiteral("the recordset cannot be updated"));
+    }
+
+    void requireIdle() const
+    {
+        if (mode != Mode::None)
+            fail(QStringLiteral("a new or edited record was not updated"));
+    }
+
+    Connection &open() const
+    {
+        if (!connection || !connection->isOpen())
+            fail(QStringLiteral("the database is closed"));
+        return *connection;
+    }
+
+    QString columnList() const
+    {
+        QStringList cols;
+        for (const FieldInfo &f : fields)
+            cols << quoteIdentifier(f.column);
+        return cols.join(QStringLiteral(", "));
+    }
+
+    // The row as stored now (after defaults and type conversion by the engine).
+    QVector<QVariant> reread(qint64 rowid) const
+    {
+        Statement st(open(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columnList(), quoteIdentifier(table)));
+        st.bind({rowid});
+        QVector<QVariant> values(fields.size());
+        if (st.step())
+            for (int i = 0; i < fields.size(); ++i)
+                values[i] = st.column(i);
+        return values;
+    }
+
+    qint64 nextCounter() const
+    {
+        Connection &c = open();
+        qint64 next = 0;
+        Statement seqTable(c, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name='sqlite_sequence'"));
+        if (seqTable.step()) {
+            Statement seq(c, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=? COLLATE NOCASE"));
+            seq.bind({table});
+            if (seq.step())
+                next = seq.column(0).toLongLong();
+        }
+        Statement top(c, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdentifier(table)));
+        if (top.step())
+            next = std::max(next, top.column(0).toLongLong());
+        return next + 1;
+    }
+
+    void find(size_t from, const QString &field, const QVariant &value)
+    {
+        requireIdle();
+        const int f = checkedIndex(field);
+        for (size_t i = visibleFrom(from); i < rows.size(); i = visibleFrom(i + 1)) {
+            if (sameValue(rows[i].values[f], value)) {
+                pos = i;
+                noMatch = false;
+                return;
+            }
+        }
+        noMatch = true;
+    }
+};
+
+Recordset Database::openRecordset(const QString &sql, const QVariantList &params) const
+{
+    Connection &c = open();
+    auto d = std::make_unique<Recordset::Data>();
+    d->connection = m_connection;
+    d->fileName = c.fileName();
+    d->sql = sql;
+
+    std::unique_ptr<Statement> st;
+    int first = 0;
+    const QString augmented = withRowid(sql);
+    if (!augmented.isEmpty()) {
+        auto candidate = std::make_unique<Statement>(c, augmented, std::nothrow);
+        if (candidate->valid() && candidate->columnCount() > 1) {
+            const QString table = candidate->columnTable(0);
+            bool single = !table.isEmpty() && candidate->columnDatabase(0) == QLatin1String("main");
+            for (int i = 1; single && i < candidate->columnCount(); ++i)
+                single = candidate->columnTable(i).compare(table, Qt::CaseInsensitive) == 0
+                         && candidate->columnDatabase(i) == QLatin1String("main");
+            if (single) {
+                d->table = c.storedTable(table);
+                if (!d->table.isEmpty()) {
+                    st = std::move(candidate);
+                    first = 1;
+                }
+            }
+        }
+    }
+    if (!st)
+        st = std::make_unique<Statement>(c, sql);
+    st->bind(params);
+
+    QHash<QString, QList<FieldDef>> defs;
+    for (int i = first; i < st->columnCount(); ++i) {
+        FieldInfo f;
+        f.name = st->columnName(i);
+        f.column = st->columnOrigin(i);
+        const QString table = st->columnTable(i);
+        if (!table.isEmpty() && st->columnDatabase(i) == QLatin1String("main")) {
+            f.table = c.storedTable(table);
+            if (!f.table.isEmpty()) {
+                const QString key = f.table.toLower();
+                if (!defs.contains(key))
+                    defs.insert(key, c.fields(f.table));
+                for (const FieldDef &def : defs.value(key))
+                    if (def.name.compare(f.column, Qt::CaseInsensitive) == 0)
+                        f.type = def.type;
+            }
+        }
+        if (first && f.type == FieldType::Counter && d->counter < 0)
+            d->counter = d->fields.size();
+        d->fields << f;
+    }
+    while (st->step()) {
+        Row r;
+        if (first)
+            r.rowid = st->column(0).toLongLong();
+        r.values.reserve(d->fields.size());
+        for (int i = first; i < st->columnCount(); ++i)
+            r.values << st->column(i);
+        d->rows.push_back(std::move(r));
+    }
+    return Recordset(std::move(d));
+}
+
+Recordset Database::openTable(const QString &table) const
+{
+    return openRecordset(QStringLiteral("SELECT * FROM ") + quoteTable(table));
+}
+
+Recordset::Recordset() : d(std::make_unique<Data>()) {}
+Recordset::Recordset(std::unique_ptr<Data> data) : d(std::move(data)) {}
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset &&) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&) noexcept = default;
+
+bool Recordset::eof() const { return d->pos >= d->rows.size(); }
+
+bool Recordset::bof() const { return recordCount() == 0; }
+
+void Recordset::moveFirst()
+{
+    d->requireIdle();
+    d->pos = d->visibleFrom(0);
+}
+
+void Recordset::moveNext()
+{
+    d->requireIdle();
+    if (d->pos >= d->rows.size())
+        d->fail(QStringLiteral("no current record"));
+    d->pos = d->visibleFrom(d->pos + 1);
+}
+
+int Recordset::recordCount() const
+{
+    int n = 0;
+    for (const Row &r : d->rows)
+        n += r.deleted ? 0 : 1;
+    return n;
+}
+
+int Recordset::fieldCount() const { return d->fields.size(); }
+
+QString Recordset::fieldName(int index) const
+{
+    d->checkIndex(index);
+    return d->fields[index].name;
+}
+
+int Recordset::fieldIndex(const QString &name) const { return d->index(name); }
+
+bool Recordset::hasField(const QString &name) const { return d->index(name) >= 0; }
+
+FieldType Recordset::fieldType(int index) const
+{
+    d->checkIndex(index);
+    return d->fields[index].type;
+}
+
+QString Recordset::fieldTable(int index) const
+{
+    d->checkIndex(index);
+    return d->fields[index].table;
+}
+
+QVariant Recordset::value(const QString &field) const { return value(d->checkedIndex(field)); }
+
+QVariant Recordset::value(int index) const
+{
+    d->checkIndex(index);
+    if (d->mode != Data::Mode::None)
+        return d->pending[index];
+    return d->current().values[index];
+}
+
+void Recordset::setValue(const QString &field, const QVariant &value) { setValue(d->checkedIndex(field), value); }
+
+void Recordset::setValue(int index, const QVariant &value)
+{
+    d->checkIndex(index);
+    if (d->mode == Data::Mode::None)
+        d->fail(QStringLiteral("setting field %1 without addNew or edit").arg(d->fields[index].name));
+    d->pending[index] = value;
+    d->changed[index] = true;
+}
+
+void Recordset::addNew()
+{
+    d->requireUpdatable();
+    d->requireIdle();
+    d->open();
+    d->pending = QVector<QVariant>(d->fields.size());
+    d->changed = QVector<bool>(d->fields.size(), false);
+    if (d->counter >= 0) {
+        d->pending[d->counter] = d->nextCounter();
+        d->changed[d->counter] = true;
+    }
+    d->mode = Data::Mode::Adding;
+}
+
+void Recordset::edit()
+{
+    d->requireUpdatable();
+    d->requireIdle();
+    d->pending = d->current().values;
+    d->changed = QVector<bool>(d->fields.size(), false);
+    d->mode = Data::Mode::Editing;
+}
+
+void Recordset::update()
+{
+    if (d->mode == Data::Mode::None)
+        d->fail(QStringLiteral("update without addNew or edit"));
+    Connection &c = d->open();
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < d->fields.size(); ++i) {
+        if (d->changed[i]) {
+            columns << quoteIdentifier(d->fields[i].column);
+            values << d->pending[i];
+        }
+    }
+    const QString table = quoteIdentifier(d->table);
+    if (d->mode == Data::Mode::Adding) {
+        if (d->counter >= 0 && d->changed[d->counter]
+            && c.rowExists(d->table, d->pending[d->counter].toLongLong()))
+            d->fail(QStringLiteral("counter number %1 of table %2 was taken by another writer")
+                        .arg(d->pending[d->counter].toLongLong())
+                        .arg(d->table));
+        if (columns.isEmpty()) {
+            c.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      values);
+        }
+        Row r;
+        r.rowid = c.lastInsertRowId();
+        r.values = d->reread(r.rowid);
+        const bool wasEof = d->pos >= d->rows.size();
+        d->rows.push_back(std::move(r));
+        if (wasEof)
+            d->pos = d->rows.size();
+    } else {
+        Row &r = d->rows[d->pos];
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString &col : columns)
+                sets << col + QStringLiteral("=?");
+            values << r.rowid;
+            if (c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QStringLiteral(", "))),
+                          values)
+                == 0)
+                d->fail(QStringLiteral("the record was deleted by another writer"));
+            r.values = d->reread(r.rowid);
+        }
+    }
+    d->mode = Data::Mode::None;
+}
+
+void Recordset::cancelUpdate() noexcept { d->mode = Data::Mode::None; }
+
+void Recordset::remove()
+{
+    d->requireUpdatable();
+    d->requireIdle();
+    const Row &r = d->current();
+    d->open().execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(d->table)), {r.rowid});
+    d->rows[d->pos].deleted = true;
+}
+
+void Recordset::findFirst(const QString &field, const QVariant &value) { d->find(0, field, value); }
+
+void Recordset::findNext(const QString &field, const QVariant &value)
+{
+    d->find(d->pos < d->rows.size() ? d->pos + 1 : d->rows.size(), field, value);
+}
+
+bool Recordset::noMatch() const { return d->noMatch; }
+
+QString Recordset::fieldProperty(int index, const QString &name) const
+{
+    d->checkIndex(index);
+    const FieldInfo &f = d->fields[index];
+    if (f.table.isEmpty())
+        d->fail(QStringLiteral("field %1 is an expression and has no properties").arg(f.name));
+    return d->open().fieldProperty(f.table, f.column, name);
+}
+
+bool Recordset::isUpdatable() const { return !d->table.isEmpty(); }
+
+} // namespace qv::dao
