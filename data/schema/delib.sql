@@ -1,0 +1,3 @@
+-- Quota library (".KXDE"), built from keyinfo.sql followed by this file. The foundation reads only
+-- its KeyInfo: "Key" (the DEKey) and "WithMateKey" (the MateKey of its material library). The
+-- catalogue's quota tables are declared below as they join.

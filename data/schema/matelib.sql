@@ -1,0 +1,16 @@
+-- Material library (".KXCJ"), built after keyinfo.sql. KeyInfo codes read by the price readers:
+-- "Key" (the MateKey), "DefaultPriceMDB" (default price file in the library's price folder).
+-- Table Mate: one row per resource; its ID is the MateID of the work tables.
+CREATE TABLE Mate (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Code TEXT(50) COLLATE NOCASE,
+    Name TEXT(255) COLLATE NOCASE,
+    Unit TEXT(50) COLLATE NOCASE,
+    Kind TEXT(10) COLLATE NOCASE,
+    Class TEXT(50) COLLATE NOCASE,
+    OCode LONG,
+    Waste DOUBLE,
+    IsZ SMALLINT DEFAULT 0,
+    SLCoe DOUBLE
+);
+CREATE INDEX Mate_Code ON Mate (Code);
