@@ -11,12 +11,12 @@ namespace {
 // Calls field(start, end) for each field of the list in order until it returns false.
 template <class Field> void walkFields(QStringView text, QChar sep, Field field)
 {
+    const QChar quote = QLatin1Char('\'');
     const qsizetype n = text.size();
-    if (n == 0)
-        return;
+    if (n == 0 || sep == quote)
+        return; // a quote only ever opens or closes a quoted part
     // The separator supplied after a last field that lacks one sits at position n.
     const qsizetype end = text.at(n - 1) == sep ? n : n + 1;
-    const QChar quote = QLatin1Char('\'');
     qsizetype start = 0;
     for (qsizetype i = 0; i < end; ++i) {
         if (i < n && text.at(i) == quote) {

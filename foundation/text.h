@@ -5,7 +5,8 @@
 // A list's fields are counted from 1; a text that does not end with the separator reads as if
 // it did; a single quote opens a part, running to the next single quote, in which the separator
 // does not count (the quotes stay in the field; a quote without a partner is an ordinary
-// character); "" holds no field. Comparisons are exact.
+// character, and a quote is never a separator, so a list separated by quotes holds no field);
+// "" holds no field. Comparisons are exact.
 #include <QString>
 
 namespace qv {

@@ -39,6 +39,9 @@ TEST(StrItemTest, shouldCountFieldsByTheSameRules)
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetStrItemCount(u(c.text), QLatin1Char('|')), c.count) << c.text;
+    // A quote never separates, not even the one supplied after a last field.
+    EXPECT_EQ(GetStrItemCount(QStringLiteral("a'b"), QLatin1Char('\'')), 0);
+    EXPECT_EQ(GetStrItem(QStringLiteral("a'b"), QLatin1Char('\''), 1), QString());
 }
 
 TEST(StrItemTest, shouldCountAndReadBeyond32767Fields)
