@@ -1,0 +1,112 @@
+// Filling and reading back a 20,000 x 40 grid, painting it after a scroll, and collapsing and
+// expanding an outline of 5,000 groups.
+#include "grid/grid.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+using qv::grid::CellProperty;
+using qv::grid::Grid;
+
+namespace {
+
+constexpr int Rows = 20000;
+constexpr int Cols = 40;
+constexpr int Groups = 5000;
+
+void fill(Grid &g)
+{
+    g.setRows(1);
+    g.setCols(Cols);
+    g.setRows(Rows + 1);
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            g.setTextMatrix(r, c, QString::number(r * 7 + c, 'f', 2));
+}
+
+void BM_FillGrid(benchmark::State &state)
+{
+    Grid g;
+    g.resize(1200, 800);
+    g.show();
+    for (auto _ : state) {
+        fill(g);
+        g.repaint();
+    }
+    state.counters["cells"] = double(Rows) * Cols;
+}
+BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBackGrid(benchmark::State &state)
+{
+    Grid g;
+    fill(g);
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (int r = 1; r <= Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                total += g.textMatrix(r, c).size();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_ReadBackGrid)->Unit(benchmark::kMillisecond);
+
+// One screen repainted after each page of scrolling: what a user dragging the thumb waits for.
+void BM_ScrollPage(benchmark::State &state)
+{
+    Grid g;
+    g.resize(1200, 800);
+    fill(g);
+    g.setCell(CellProperty::BackColor, 1, 1, Rows, 3, 0xF0F0FA);
+    g.setCell(CellProperty::FontBold, 1, 5, Rows, 5, true);
+    g.show();
+    QScrollBar *bar = g.verticalScrollBar();
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 37) % bar->maximum();
+        bar->setValue(at);
+        g.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+
+void BM_OutlineCollapseExpand(benchmark::State &state)
+{
+    Grid g;
+    g.resize(1200, 800);
+    g.setCols(6);
+    g.setRows(1 + Groups * 4);
+    g.setOutlineCol(1);
+    for (int i = 0; i < Groups; ++i) {
+        const int node = 1 + i * 4;
+        g.setIsSubtotal(node, true);
+        g.setRowOutlineLevel(node, 0);
+        g.setTextMatrix(node, 1, QStringLiteral("分组 %1").arg(i));
+        for (int k = 1; k <= 3; ++k)
+            g.setTextMatrix(node + k, 1, QStringLiteral("项目 %1").arg(k));
+    }
+    g.show();
+    g.repaint();
+    for (auto _ : state) {
+        g.outline(0);
+        g.repaint();
+        g.outline(-1);
+        g.repaint();
+    }
+    state.counters["rows"] = Groups * 4;
+}
+BENCHMARK(BM_OutlineCollapseExpand)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,247 @@
+#pragma once
+// Unbound data grid: cells in a flat store shown through Qt's table view, with fixed header row
+// and column, cell looks over ranges, outline rows, merged cells, tick boxes and in-place editing.
+// It binds to no database and knows nothing of the rows it shows; callers fill it cell by cell.
+//
+// Rows and columns count from 0 and include the fixed ones (row 0 is the header row when
+// FixedRows is 1). Sizes are twips (15 a pixel). Every member that takes a row or column index
+// throws std::out_of_range naming the grid (its objectName) and the index when it lies outside
+// the grid; counts below 0 throw std::invalid_argument.
+#include "grid/gridtypes.h"
+#include <QTableView>
+#include <QVariant>
+#include <memory>
+
+namespace qv::grid {
+
+class GridPrivate;
+
+class Grid : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(int Rows READ rows WRITE setRows)
+    Q_PROPERTY(int Cols READ cols WRITE setCols)
+    Q_PROPERTY(int FixedRows READ fixedRows WRITE setFixedRows)
+    Q_PROPERTY(int FixedCols READ fixedCols WRITE setFixedCols)
+    Q_PROPERTY(int Row READ row WRITE setRow)
+    Q_PROPERTY(int Col READ col WRITE setCol)
+    Q_PROPERTY(int RowSel READ rowSel WRITE setRowSel)
+    Q_PROPERTY(int ColSel READ colSel WRITE setColSel)
+    Q_PROPERTY(int TopRow READ topRow WRITE setTopRow)
+    Q_PROPERTY(int Editable READ editableCode WRITE setEditableCode)
+    Q_PROPERTY(QString EditText READ editText WRITE setEditText)
+    Q_PROPERTY(QString ComboList READ comboList WRITE setComboList)
+    Q_PROPERTY(int OutlineCol READ outlineCol WRITE setOutlineCol)
+    Q_PROPERTY(int MergeCells READ mergeCells WRITE setMergeCells)
+    Q_PROPERTY(int RowHeightMin READ rowHeightMin WRITE setRowHeightMin)
+    Q_PROPERTY(int Appearance READ appearance WRITE setAppearance)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(int GridLines READ gridLines WRITE setGridLines)
+    Q_PROPERTY(int AllowUserResizing READ allowUserResizing WRITE setAllowUserResizing)
+    Q_PROPERTY(int AllowSelection READ allowSelection WRITE setAllowSelection)
+    Q_PROPERTY(bool ExtendLastCol READ extendLastCol WRITE setExtendLastCol)
+    Q_PROPERTY(bool WordWrap READ wordWrapCells WRITE setWordWrapCells)
+    Q_PROPERTY(bool TabMovesCell READ tabKeyNavigation WRITE setTabKeyNavigation)
+    Q_PROPERTY(bool EditOnClick READ editOnClick WRITE setEditOnClick)
+    Q_PROPERTY(int EditableCueColor READ editableCueColor WRITE setEditableCueColor)
+    Q_PROPERTY(int MouseRow READ mouseRow)
+    Q_PROPERTY(int MouseCol READ mouseCol)
+
+public:
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    // --- size
+    int rows() const;
+    void setRows(int rows);
+    int cols() const;
+    void setCols(int cols);
+    // 0 or 1 fixed rows (the header row) and 0 or 1 fixed columns; larger values are refused
+    // with std::invalid_argument.
+    int fixedRows() const;
+    void setFixedRows(int rows);
+    int fixedCols() const;
+    void setFixedCols(int cols);
+
+    // --- cells
+    Q_INVOKABLE QString textMatrix(int row, int col) const;
+    Q_INVOKABLE void setTextMatrix(int row, int col, const QString &text);
+    // One property of one cell; the range form applies it to every cell of the rectangle
+    // (corners in any order). Value types are those of CellProperty.
+    QVariant cell(CellProperty property, int row, int col) const;
+    void setCell(CellProperty property, int row1, int col1, int row2, int col2, const QVariant &value);
+    void setCell(CellProperty property, int row, int col, const QVariant &value);
+    // Inserts a row at `row` (-1: at the end) with tab-separated texts from column 0 on.
+    Q_INVOKABLE void addItem(const QString &item, int row = -1);
+    Q_INVOKABLE void removeItem(int row);
+
+    // --- columns
+    Q_INVOKABLE int colWidth(int col) const;            // twips; -1 = default width
+    Q_INVOKABLE void setColWidth(int col, int twips);    // 0 hides the column
+    Q_INVOKABLE int colAlignment(int col) const;
+    Q_INVOKABLE void setColAlignment(int col, int alignment);
+    Q_INVOKABLE bool colHidden(int col) const;
+    Q_INVOKABLE void setColHidden(int col, bool hidden);
+    Q_INVOKABLE QVariant colData(int col) const;
+    Q_INVOKABLE void setColData(int col, const QVariant &value);
+    Q_INVOKABLE QString colKey(int col) const;
+    Q_INVOKABLE void setColKey(int col, const QString &key);
+    // Column whose key equals `key` (exactly), or -1.
+    Q_INVOKABLE int colIndex(const QString &key) const;
+    // Value list of the column's editor: "a|b" a drop-down list, "|a|b" a drop-down that also
+    // takes typed text, "..." a cell button (cellButtonClick), "" a text field.
+    Q_INVOKABLE QString colComboList(int col) const;
+    Q_INVOKABLE void setColComboList(int col, const QString &list);
+    // Grid-wide value list, used where the column has none (callers set it per cell as the
+    // current cell moves).
+    QString comboList() const;
+    void setComboList(const QString &list);
+    // Moves column `col` to `position`, with its cells and settings.
+    Q_INVOKABLE void setColPosition(int col, int position);
+
+    // --- rows
+    Q_INVOKABLE int rowHeight(int row) const;             // twips, the height shown
+    Q_INVOKABLE void setRowHeight(int row, int twips);     // -1 = default height
+    int rowHeightMin() const;
+    void setRowHeightMin(int twips);
+    Q_INVOKABLE QVariant rowData(int row) const;
+    Q_INVOKABLE void setRowData(int row, const QVariant &value);
+    Q_INVOKABLE bool rowHidden(int row) const;
+    Q_INVOKABLE void setRowHidden(int row, bool hidden);
+    // True when the row is neither hidden nor under a collapsed outline node.
+    Q_INVOKABLE bool rowShown(int row) const;
+    // First row from `startRow` on (-1: the first non-fixed row) whose text in `col` matches;
+    // -1 when none does.
+    Q_INVOKABLE int findRow(const QString &text, int startRow = -1, int col = 0,
+                            bool caseSensitive = true, bool fullMatch = true) const;
+
+    // --- outline: a node row hides, when collapsed, the rows after it up to the next node of
+    // its level or a lower one.
+    Q_INVOKABLE bool isSubtotal(int row) const;
+    Q_INVOKABLE void setIsSubtotal(int row, bool node);
+    Q_INVOKABLE int rowOutlineLevel(int row) const;
+    Q_INVOKABLE void setRowOutlineLevel(int row, int level);
+    Q_INVOKABLE int isCollapsed(int row) const;            // an OutlineState code
+    Q_INVOKABLE void setIsCollapsed(int row, int state);
+    int outlineCol() const;                                // column with the tree; -1 none
+    void setOutlineCol(int col);
+    // Expands the nodes below `level` and collapses the others; -1 expands every node.
+    Q_INVOKABLE void outline(int level);
+
+    // --- merging: with MergeCells 1, equal non-empty neighbouring cells of marked rows merge.
+    int mergeCells() const;
+    void setMergeCells(int mode);
+    Q_INVOKABLE bool mergeRow(int row) const;
+    Q_INVOKABLE void setMergeRow(int row, bool merge);
+
+    // --- current cell and selection (-1 when the grid has no non-fixed cell)
+    int row() const;
+    void setRow(int row);
+    int col() const;
+    void setCol(int col);
+    int rowSel() const;
+    void setRowSel(int row);
+    int colSel() const;
+    void setColSel(int col);
+    Q_INVOKABLE void select(int row, int col, int rowSel = -1, int colSel = -1);
+    int topRow() const;
+    void setTopRow(int row);
+    // Row and column under the mouse at its last move or press (-1 outside the cells).
+    int mouseRow() const;
+    int mouseCol() const;
+    // Place of a cell relative to the grid, in twips (all 0 when it is not on screen).
+    Q_INVOKABLE QRect cellRectTwips(int row, int col) const;
+
+    // --- editing
+    EditMode editable() const;
+    void setEditable(EditMode mode);
+    int editableCode() const { return int(editable()); }
+    void setEditableCode(int code);
+    // Opens the editor on the current cell (subject to beforeEdit).
+    Q_INVOKABLE void editCell();
+    bool isEditing() const;
+    // The open editor, or nullptr.
+    QWidget *editWindow() const;
+    // The editor's text; inside validateEdit the text about to be stored, which a handler
+    // may change.
+    QString editText() const;
+    void setEditText(const QString &text);
+
+    // --- look
+    int appearance() const;                 // 0 flat, 1 sunken, 2 raised
+    void setAppearance(int value);
+    int borderStyle() const;                // 0 none, 1 single line
+    void setBorderStyle(int value);
+    int gridLines() const;                  // 0 none, any other value solid lines
+    void setGridLines(int value);
+    int allowUserResizing() const;          // 0 none, 1 the user may resize columns
+    void setAllowUserResizing(int value);
+    int allowSelection() const;             // 0 one cell, 1 cell ranges
+    void setAllowSelection(int value);
+    bool extendLastCol() const;
+    void setExtendLastCol(bool value);
+    bool wordWrapCells() const;
+    void setWordWrapCells(bool value);
+    bool editOnClick() const;               // a click opens the editor at once
+    void setEditOnClick(bool value);
+    // OLE colour of the current cell's frame, the cue whether editing is on. Throws
+    // qv::com::ComError for a value that is no colour.
+    int editableCueColor() const;
+    void setEditableCueColor(int oleColor);
+    QColor backColorFixed() const;
+    void setBackColorFixed(const QColor &c);
+    QColor foreColorFixed() const;
+    void setForeColorFixed(const QColor &c);
+    QColor backColorBkg() const;            // area right of and below the cells
+    void setBackColorBkg(const QColor &c);
+    QColor gridColor() const;
+    void setGridColor(const QColor &c);
+    QColor treeColor() const;
+    void setTreeColor(const QColor &c);
+
+signals:
+    void beforeEdit(int row, int col, bool &cancel);
+    // The new text is editText(); cancel keeps the old text.
+    void validateEdit(int row, int col, bool &cancel);
+    void afterEdit(int row, int col);
+    void afterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
+    void rowColChange();
+    void click();
+    void dblClick();
+    // keyCode is a Windows virtual-key code (13 Enter, 46 Delete, 65 'A' ...); setting it to 0
+    // consumes the key. shift: 1 Shift, 2 Ctrl, 4 Alt.
+    void keyDown(int &keyCode, int shift);
+    // keyAscii is the typed character; 0 consumes it.
+    void keyPress(int &keyAscii);
+    // button: 1 left, 2 right, 4 middle; x and y in twips.
+    void mouseDown(int button, int shift, double x, double y);
+    void mouseUp(int button, int shift, double x, double y);
+    void cellButtonClick(int row, int col);
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool viewportEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class GridPrivate;
+    friend class GridDelegate;
+    friend class GridHeader;
+    void checkRow(int row, const char *member) const;
+    void checkCol(int col, const char *member) const;
+    void resizeStore(int rows, int cols);
+    bool mouseEvent(QObject *source, QMouseEvent *event);
+    std::unique_ptr<GridPrivate> d;
+};
+
+} // namespace qv::grid

@@ -1,0 +1,127 @@
+#pragma once
+// State behind the Grid widget: the cell store and its looks, the current cell and edit, and the
+// painting of one cell shared by the cells and the fixed headers. Not part of the public API.
+#include "grid/cellstore.h"
+#include "grid/gridtypes.h"
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QPointer>
+#include <array>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+namespace qv::grid {
+
+class Grid;
+class GridModel;
+class GridDelegate;
+class GridHeader;
+
+class GridPrivate
+{
+public:
+    static constexpr int LayoutEventType = 0x5751; // QEvent::User range
+    explicit GridPrivate(Grid *q);
+
+    // --- geometry and layout
+    int defaultRowHeightPx() const;
+    int rowHeightPx(int row) const;
+    int colWidthPx(int col) const;
+    int fixedRowHeightPx() const;
+    int fixedColWidthPx() const;
+    void applyColumn(int col);
+    void applyColumns();
+    void applyRowHeight(int row);
+    void applyRowHeights();
+    void applyHeaders();
+    void applySpans();
+    // Brings the view up to the store: visible rows, heights, spans, current cell.
+    void ensureLayout();
+    // Marks the visible rows (or only the merged spans) stale and posts one layout event.
+    void requestLayout(bool rows);
+    void recount();
+    void afterReset();
+    void scheduleRepaint();
+
+    // --- current cell
+    QModelIndex viewIndex(int row, int col) const;
+    void syncViewCurrent();
+    void moveCurrent(int row, int col, bool raiseEvents);
+    void clampCurrent();
+    void readSelection();
+
+    // --- looks
+    const CellStyle &style(int row, int col) const;
+    void changeStyle(int row1, int col1, int row2, int col2, CellProperty prop, const QVariant &value);
+    QString effectiveComboList(int row, int col) const;
+    const QFont &font(quint8 flags) const;
+    void paintCell(QPainter *p, const QRect &rect, int row, int col, bool fixed, bool selected) const;
+    QRect tickRect(const QRect &cell, int row, int col) const;
+    QRect outlineBoxRect(const QRect &cell, int row) const;
+    QRect cellButtonRect(const QRect &cell) const;
+    int alignmentOf(int row, int col) const;
+
+    // --- editing
+    bool isFixed(int row, int col) const;
+    void toggleTick(int row, int col);
+    void commitEdit(int row, int col, const QString &text);
+
+    // --- mouse
+    void setMousePos(int row, int col) { mouseRow = row; mouseCol = col; }
+
+    Grid *q;
+    CellStore store;
+    StyleTable styles;
+    std::vector<QPixmap> pictures;
+    GridModel *model = nullptr;
+    GridDelegate *delegate = nullptr;
+    GridHeader *hHeader = nullptr;
+    GridHeader *vHeader = nullptr;
+
+    int row = -1, col = -1, rowSel = -1, colSel = -1;
+    int mouseRow = -1, mouseCol = -1;
+    bool syncing = false;
+    bool layoutPending = false;
+    bool spansDirty = false;
+    bool repaintPending = false;
+    bool applyingSizes = false;
+
+    EditMode editable = EditMode::None;
+    QString comboList;
+    QString editText;
+    bool committing = false;
+    QPointer<QWidget> editor;
+    int editRow = -1, editCol = -1;
+
+    int outlineCol = -1;
+    int mergeCells = 0;
+    int mergeRowCount = 0;
+    int customHeights = 0;
+    int rowHeightMin = 0;          // twips
+    int appearance = 1;
+    int borderStyle = 1;
+    int gridLines = 1;
+    int allowUserResizing = 0;
+    int allowSelection = 1;
+    bool extendLastCol = false;
+    bool wordWrap = false;
+    bool editOnClick = false;
+    QColor editableCue = QColor(128, 128, 128);
+    QColor backColor = Qt::white;
+    QColor foreColor = Qt::black;
+    QColor backColorFixed = QColor(236, 233, 216);
+    QColor foreColorFixed = Qt::black;
+    QColor backColorBkg = QColor(128, 128, 128);
+    QColor gridColor = QColor(192, 192, 192);
+    QColor gridColorFixed = QColor(128, 128, 128);
+    QColor treeColor = QColor(96, 96, 96);
+    QColor backColorSel = QColor(10, 36, 106);
+    QColor foreColorSel = Qt::white;
+    mutable std::array<std::optional<QFont>, 8> fonts;
+};
+
+} // namespace qv::grid

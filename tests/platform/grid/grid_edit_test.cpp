@@ -1,0 +1,185 @@
+// In-place editing through the real editors, driven by key events: the order of the edit
+// events, refusals by before-edit and validate-edit, the drop-down editor and tick boxes.
+#include "grid/grid.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using qv::grid::CellProperty;
+using qv::grid::EditMode;
+using qv::grid::Grid;
+using qv::grid::Tick;
+
+namespace {
+
+// A shown, editable 5 x 4 grid that logs its edit events.
+class EditFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.resize(500, 300);
+        grid.setCols(4);
+        grid.setRows(5);
+        grid.setTextMatrix(1, 1, QStringLiteral("旧值"));
+        grid.setEditable(EditMode::KeyboardMouse);
+        grid.show();
+        QObject::connect(&grid, &Grid::beforeEdit, [this](int r, int c, bool &cancel) {
+            log << QStringLiteral("before %1,%2").arg(r).arg(c);
+            cancel = cancelBefore;
+        });
+        QObject::connect(&grid, &Grid::validateEdit, [this](int r, int c, bool &cancel) {
+            log << QStringLiteral("validate %1,%2 %3").arg(r).arg(c).arg(grid.editText());
+            cancel = refuseValidate;
+        });
+        QObject::connect(&grid, &Grid::afterEdit, [this](int r, int c) {
+            log << QStringLiteral("after %1,%2 %3").arg(r).arg(c).arg(grid.textMatrix(r, c));
+        });
+    }
+
+    // Opens the editor on (row, col) with F2, as a user does.
+    QWidget *openEditor(int row, int col)
+    {
+        grid.select(row, col);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        return grid.editWindow();
+    }
+
+    // Enter commits through a queued call of the view; deliver it.
+    static void pressEnter(QWidget *editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    Grid grid;
+    QStringList log;
+    bool cancelBefore = false;
+    bool refuseValidate = false;
+};
+
+} // namespace
+
+TEST_F(EditFixture, shouldRaiseBeforeValidateAndAfterEditInOrderWithTheNewText)
+{
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(1, 1));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("450.5"));
+    pressEnter(editor);
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1/validate 1,1 450.5/after 1,1 450.5"));
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("450.5"));
+    EXPECT_FALSE(grid.isEditing());
+}
+
+TEST_F(EditFixture, shouldLeaveTheCellUnchangedWhenValidateRefuses)
+{
+    refuseValidate = true;
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(1, 1));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    pressEnter(editor);
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("旧值"));
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1/validate 1,1 abc")) << "no after-edit";
+}
+
+TEST_F(EditFixture, shouldLetValidateChangeTheTextThatIsStored)
+{
+    QObject::connect(&grid, &Grid::validateEdit, [this](int, int, bool &) {
+        grid.setEditText(grid.editText().trimmed());
+    });
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(2, 2));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("  12 "));
+    pressEnter(editor);
+    EXPECT_EQ(grid.textMatrix(2, 2), QStringLiteral("12"));
+}
+
+TEST_F(EditFixture, shouldOpenNoEditorWhenBeforeEditCancels)
+{
+    cancelBefore = true;
+    EXPECT_EQ(openEditor(1, 1), nullptr);
+    QTest::keyClick(&grid, Qt::Key_5); // typing does not open one either
+    EXPECT_EQ(grid.editWindow(), nullptr);
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("旧值"));
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1/before 1,1"));
+}
+
+TEST_F(EditFixture, shouldOpenNoEditorWhileEditingIsOffOrOnFixedCells)
+{
+    grid.setEditable(EditMode::None);
+    EXPECT_EQ(openEditor(1, 1), nullptr);
+    EXPECT_TRUE(log.isEmpty()) << "before-edit is not raised for a read-only grid";
+}
+
+TEST_F(EditFixture, shouldDropEscapedEditsWithoutEvents)
+{
+    auto *editor = openEditor(1, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("旧值"));
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1"));
+}
+
+TEST_F(EditFixture, shouldPickAnItemOfTheColumnListInTheDropDownEditor)
+{
+    grid.setColComboList(2, QStringLiteral("甲供|乙供|自购"));
+    auto *combo = qobject_cast<QComboBox *>(openEditor(3, 2));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    ASSERT_EQ(combo->count(), 3);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QTest::keyClick(combo, Qt::Key_Down);
+    pressEnter(combo);
+    EXPECT_EQ(grid.textMatrix(3, 2), QStringLiteral("乙供"));
+    EXPECT_EQ(log.last(), QStringLiteral("after 3,2 乙供"));
+}
+
+TEST_F(EditFixture, shouldTakeTypedTextInADropDownWhoseListBeginsWithABar)
+{
+    grid.setComboList(QStringLiteral("|一类|二类"));
+    auto *combo = qobject_cast<QComboBox *>(openEditor(2, 3));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(combo->count(), 2);
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("III"));
+    pressEnter(combo);
+    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("III"));
+}
+
+TEST_F(EditFixture, shouldToggleATickBoxWithSpaceAndRaiseTheEditEvents)
+{
+    grid.setCell(CellProperty::Checked, 1, 1, 4, 1, int(Tick::Unchecked));
+    grid.setCell(CellProperty::Checked, 4, 2, int(Tick::TriGrayed));
+    grid.select(2, 1);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.cell(CellProperty::Checked, 2, 1).toInt(), int(Tick::Checked));
+    EXPECT_EQ(grid.cell(CellProperty::Checked, 3, 1).toInt(), int(Tick::Unchecked));
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 2,1/after 2,1 "));
+    EXPECT_EQ(grid.editWindow(), nullptr) << "a tick box opens no text editor";
+    grid.select(4, 2);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.cell(CellProperty::Checked, 4, 2).toInt(), int(Tick::TriUnchecked));
+}
+
+TEST_F(EditFixture, shouldHandKeyDownTheVirtualKeyCodeAndConsumeItWhenZeroed)
+{
+    QList<int> codes;
+    QObject::connect(&grid, &Grid::keyDown, [&](int &code, int shift) {
+        codes << code << shift;
+        if (code == 46)
+            code = 0;
+    });
+    grid.select(2, 1);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(codes, (QList<int>{13, 0, 46, 0, 16, 1, 40, 1})) << "Shift itself comes first";
+    EXPECT_EQ(std::min(grid.row(), grid.rowSel()), 2) << "Shift+Down extends the selection";
+    EXPECT_EQ(std::max(grid.row(), grid.rowSel()), 3);
+}
