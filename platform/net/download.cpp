@@ -1,11 +1,9 @@
 #include "net/download.h"
 
+#include "net/httpget.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -45,19 +43,17 @@ struct Download::Impl
     QString folder;
     int timeoutMs = 30000;
 
-    QNetworkAccessManager manager;
-    QPointer<QNetworkReply> reply;
+    HttpGet *get = nullptr;
     std::unique_ptr<QSaveFile> file;
     QTimer idle;
 
     State state = State::Idle;
     quint64 run = 0;
     QString target;
-    qint64 received = 0;
     int errorCode = 0;
     QString errorText;
 
-    // Why the running reply is being aborted; Qt reports every abort alike.
+    // Why the running request is being aborted.
     enum class Abort { None, Cancel, Failure } abort = Abort::None;
     int abortCode = 0;
     QString abortText;
@@ -66,14 +62,14 @@ struct Download::Impl
     void failSoon(int code, const QString &text);
     void abortWith(int code, const QString &text);
     bool statusFailure(int &code, QString &text) const;
-    void onMetaData();
-    void onReadyRead();
+    void onResponseStarted();
+    void onBodyData(const QByteArray &data);
     void onFinished();
     void discardFile();
-    void releaseReply();
-    void finishFailed(int code, const QString &text);
+    void releaseRequest();
+    void finishFailed(int code, QString text);
     void finishCancelled();
-    void finishEnded();
+    void finishEnded(qint64 size);
 };
 
 void Download::Impl::begin()
@@ -104,27 +100,14 @@ void Download::Impl::begin()
     emit q->started();
     emit q->connecting(url.host());
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    // Without this Qt asks for compression and inflates the body, and the byte count could no
-    // longer be checked against Content-Length.
-    request.setRawHeader("Accept-Encoding", "identity");
-    reply = manager.get(request);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, q, [this] { onMetaData(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, q, [this] { onReadyRead(); });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, q,
-                     [this](qint64 got, qint64 total) {
-                         if (abort != Abort::None)
-                             return;
-                         idle.start(timeoutMs);
-                         emit q->progress(total > 0 ? double(got) / double(total) : 0.0, got,
-                                          total > 0 ? total : -1);
-                     });
-    QObject::connect(reply, &QNetworkReply::finished, q, [this] { onFinished(); });
+    get = new HttpGet(q);
+    QObject::connect(get, &HttpGet::connected, q, [this] { idle.start(timeoutMs); });
+    QObject::connect(get, &HttpGet::responseStarted, q, [this] { onResponseStarted(); });
+    QObject::connect(get, &HttpGet::bodyData, q,
+                     [this](const QByteArray &data) { onBodyData(data); });
+    QObject::connect(get, &HttpGet::finished, q, [this] { onFinished(); });
     idle.start(timeoutMs);
+    get->start(url);
 }
 
 void Download::Impl::failSoon(int code, const QString &text)
@@ -141,61 +124,56 @@ void Download::Impl::failSoon(int code, const QString &text)
 
 void Download::Impl::abortWith(int code, const QString &text)
 {
-    if (!reply || abort != Abort::None)
+    if (!get || abort != Abort::None)
         return;
     abort = Abort::Failure;
     abortCode = code;
     abortText = text;
-    reply->abort();
+    get->abort();
 }
 
-// The failure a status stands for; false for a success status or none yet.
+// The failure a status stands for; false for a success status.
 bool Download::Impl::statusFailure(int &code, QString &text) const
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || isSuccessStatus(status.toInt()))
+    const int http = get->status();
+    if (isSuccessStatus(http))
         return false;
-    const int http = status.toInt();
     if (http >= 300 && http < 400) {
         code = Redirected;
-        text = QString::fromUtf8(reply->rawHeader("Location"));
+        text = QString::fromUtf8(get->header("Location"));
     } else {
         code = NotDownloadable;
-        text = QStringLiteral("HTTP %1 %2")
-                   .arg(http)
-                   .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString())
-                   .trimmed();
+        text = QStringLiteral("HTTP %1 %2").arg(http).arg(QString::fromUtf8(get->reason())).trimmed();
     }
     return true;
 }
 
-void Download::Impl::onMetaData()
-{
-    // Aborting here would make Qt report its own error afterwards; the failure is kept and the
-    // short error body is read and dropped.
-    if (abort == Abort::None && statusFailure(abortCode, abortText))
-        abort = Abort::Failure;
-}
-
-void Download::Impl::onReadyRead()
+void Download::Impl::onResponseStarted()
 {
     idle.start(timeoutMs);
-    const QByteArray chunk = reply->readAll();
+    int code = 0;
+    QString text;
+    if (statusFailure(code, text))
+        abortWith(code, text);
+}
+
+void Download::Impl::onBodyData(const QByteArray &data)
+{
     if (abort != Abort::None || !file)
         return;
-    if (file->write(chunk) != chunk.size()) {
+    idle.start(timeoutMs);
+    if (file->write(data) != data.size()) {
         abortWith(SaveFailed, QStringLiteral("文件写入失败：%1").arg(target));
         return;
     }
-    received += chunk.size();
+    const qint64 got = get->received();
+    const qint64 total = get->declaredLength();
+    emit q->progress(total > 0 ? double(got) / double(total) : 0.0, got, total);
 }
 
 void Download::Impl::onFinished()
 {
     idle.stop();
-    if (abort == Abort::None && reply->error() == QNetworkReply::NoError)
-        onReadyRead();
-
     if (abort == Abort::Cancel) {
         finishCancelled();
         return;
@@ -204,26 +182,25 @@ void Download::Impl::onFinished()
         finishFailed(abortCode, abortText);
         return;
     }
+    switch (get->failure()) {
+    case HttpGet::Failure::None:
+        break;
+    case HttpGet::Failure::Truncated:
+        finishFailed(Unknown, QStringLiteral("传输中断：%1").arg(get->failureText()));
+        return;
+    default:
+        finishFailed(Unknown, QStringLiteral("网络错误：%1").arg(get->failureText()));
+        return;
+    }
     int code = 0;
     QString text;
     if (statusFailure(code, text)) {
         finishFailed(code, text);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        finishFailed(Unknown, QStringLiteral("网络错误：%1").arg(reply->errorString()));
-        return;
-    }
-    if (received == 0) {
+    const qint64 size = get->received();
+    if (size == 0) {
         finishFailed(NoBytes, QStringLiteral("服务器没有返回数据"));
-        return;
-    }
-    bool known = false;
-    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && declared != received) {
-        finishFailed(Unknown, QStringLiteral("传输中断：收到 %1 字节，应为 %2 字节")
-                                  .arg(received)
-                                  .arg(declared));
         return;
     }
     if (!file->commit()) {
@@ -232,7 +209,7 @@ void Download::Impl::onFinished()
         return;
     }
     file.reset();
-    finishEnded();
+    finishEnded(size);
 }
 
 void Download::Impl::discardFile()
@@ -243,23 +220,23 @@ void Download::Impl::discardFile()
     }
 }
 
-void Download::Impl::releaseReply()
+void Download::Impl::releaseRequest()
 {
     idle.stop();
-    if (reply) {
-        QObject::disconnect(reply, nullptr, q, nullptr);
-        reply->deleteLater();
-        reply = nullptr;
+    if (get) {
+        QObject::disconnect(get, nullptr, q, nullptr);
+        get->deleteLater();
+        get = nullptr;
     }
     abort = Abort::None;
 }
 
 // The finish functions set the outcome before they emit, since a receiver may start the
-// next download or delete this object.
-void Download::Impl::finishFailed(int code, const QString &text)
+// next download or delete this object; the text is a copy for the same reason.
+void Download::Impl::finishFailed(int code, QString text)
 {
     discardFile();
-    releaseReply();
+    releaseRequest();
     state = State::Failed;
     errorCode = code;
     errorText = text;
@@ -269,16 +246,16 @@ void Download::Impl::finishFailed(int code, const QString &text)
 void Download::Impl::finishCancelled()
 {
     discardFile();
-    releaseReply();
+    releaseRequest();
     state = State::Cancelled;
     emit q->cancelled();
 }
 
-void Download::Impl::finishEnded()
+void Download::Impl::finishEnded(qint64 size)
 {
-    releaseReply();
+    releaseRequest();
     state = State::Ended;
-    emit q->ended(received);
+    emit q->ended(size);
 }
 
 Download::Download(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this))
@@ -292,10 +269,8 @@ Download::Download(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(
 
 Download::~Download()
 {
-    if (d->reply) {
-        QObject::disconnect(d->reply, nullptr, this, nullptr);
-        d->reply->abort();
-    }
+    if (d->get)
+        QObject::disconnect(d->get, nullptr, this, nullptr);
     d->discardFile();
 }
 
@@ -313,7 +288,6 @@ void Download::start()
     ++d->run;
     d->state = State::Running;
     d->target.clear();
-    d->received = 0;
     d->errorCode = 0;
     d->errorText.clear();
     d->abort = Impl::Abort::None;
@@ -326,10 +300,10 @@ void Download::cancel()
 {
     if (d->state != State::Running)
         return;
-    if (d->reply) {
+    if (d->get) {
         if (d->abort == Impl::Abort::None)
             d->abort = Impl::Abort::Cancel;
-        d->reply->abort();
+        d->get->abort();
     } else {
         d->finishCancelled();
     }
@@ -344,8 +318,7 @@ bool Download::downloadAndWait(int totalLimitMs)
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, this, [this] {
-        if (d->reply)
-            d->abortWith(Unknown, QStringLiteral("下载超时"));
+        d->abortWith(Unknown, QStringLiteral("下载超时"));
     });
     start();
     if (totalLimitMs > 0)

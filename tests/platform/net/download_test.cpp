@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 using qv::net::Download;
@@ -20,6 +21,14 @@ QByteArray bytes(int n)
     for (int i = 0; i < n; ++i)
         b[i] = char('a' + i % 26);
     return b;
+}
+
+// A port on which nothing listens any more.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 class DownloadTest : public ::testing::Test
@@ -76,6 +85,23 @@ TEST_F(DownloadTest, shouldSaveWholeFileUnderLastSegmentOfAddressAndReportEachSt
     EXPECT_EQ(events.join('|'), QString("started|connecting 127.0.0.1|progress|ended %1")
                                     .arg(archive.size()));
     EXPECT_DOUBLE_EQ(lastFraction, 1.0);
+}
+
+TEST_F(DownloadTest, shouldAcceptChunkedAndCloseDelimitedBodiesReceivedWhole)
+{
+    const QByteArray body = bytes(50000);
+    HttpResponse chunked = HttpResponse::ok(body);
+    chunked.chunked = true;
+    chunked.pieceBytes = 7000;
+    HttpResponse untilClose = HttpResponse::ok(body);
+    untilClose.declaredLength = -2;
+    for (const HttpResponse &r : {chunked, untilClose}) {
+        SCOPED_TRACE(r.chunked ? "chunked" : "until close");
+        folder.write("price.rar", "GOOD OLD FILE");
+        server.serve("price.rar", r);
+        ASSERT_TRUE(fetch("price.rar")) << download.errorText().toStdString();
+        EXPECT_EQ(folder.read("price.rar"), body);
+    }
 }
 
 TEST_F(DownloadTest, shouldReportFailureAndKeepOldFileForEveryBrokenAnswer)
@@ -247,6 +273,7 @@ TEST_F(DownloadTest, shouldReportUnusableAddressOrFolderFromEventLoopNotFromStar
         {"ftp://127.0.0.1/a.rar", folder.path(), Download::NotDownloadable},
         {server.baseUrl() + "folder/", folder.path(), Download::NotDownloadable},
         {server.baseUrl() + "a.rar", folder.path() + "missing/", Download::SaveFailed},
+        {QString("http://127.0.0.1:%1/a.rar").arg(closedPort()), folder.path(), Download::Unknown},
     };
     server.serve("a.rar", "data");
     for (const Case &c : cases) {

@@ -50,9 +50,12 @@ QString makeZip(const QString &path, const QList<Item> &items, zip_int32_t metho
         if (item.name.endsWith('/')) {
             index = zip_dir_add(za, item.name.constData(), item.nameEncoding);
         } else {
-            void *copy = malloc(size_t(qMax<qsizetype>(1, item.data.size())));
-            memcpy(copy, item.data.constData(), size_t(item.data.size()));
-            zip_source_t *src = zip_source_buffer(za, copy, zip_uint64_t(item.data.size()), 1);
+            // libzip takes ownership of a copy only when it is not empty.
+            void *copy = item.data.isEmpty() ? nullptr : malloc(size_t(item.data.size()));
+            if (copy)
+                memcpy(copy, item.data.constData(), size_t(item.data.size()));
+            zip_source_t *src =
+                zip_source_buffer(za, copy, zip_uint64_t(item.data.size()), copy ? 1 : 0);
             index = zip_file_add(za, item.name.constData(), src, item.nameEncoding);
             if (index < 0)
                 zip_source_free(src);
