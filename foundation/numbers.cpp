@@ -20,6 +20,36 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 } // namespace
 
+// Characters for from_chars, on the stack unless a number is unusually long.
+class NumberChars
+{
+public:
+    void push(char c)
+    {
+        if (m_size < sizeof m_small)
+            m_small[m_size] = c;
+        else {
+            if (m_size == sizeof m_small)
+                m_big.assign(m_small, m_size);
+            m_big += c;
+        }
+        ++m_size;
+    }
+    std::size_t size() const { return m_size; }
+    void resize(std::size_t n)
+    {
+        m_size = n;
+        if (n > sizeof m_small)
+            m_big.resize(n);
+    }
+    const char *data() const { return m_size > sizeof m_small ? m_big.data() : m_small; }
+
+private:
+    char m_small[64];
+    std::string m_big;
+    std::size_t m_size = 0;
+};
+
 ScannedNumber scanNumber(QStringView text, qsizetype from, bool allowSign)
 {
     const qsizetype n = text.size();
@@ -30,31 +60,32 @@ ScannedNumber scanNumber(QStringView text, qsizetype from, bool allowSign)
     };
     ScannedNumber result;
     result.end = from;
-    std::string digits; // sign, mantissa and exponent in the form from_chars reads
+    NumberChars chars; // sign, mantissa and exponent in the form from_chars reads
     skipBlanks();
     if (allowSign && i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
         if (text.at(i) == QLatin1Char('-'))
-            digits += '-';
+            chars.push('-');
         ++i;
     }
-    auto readDigits = [&](std::string &into) {
+    auto readDigits = [&](auto &&take) {
         bool any = false;
         for (;;) {
             skipBlanks();
             if (i >= n || !isDigit(text.at(i)))
                 return any;
-            into += char(text.at(i).unicode());
+            take(char(text.at(i).unicode()));
             ++i;
             result.end = i;
             any = true;
         }
     };
-    result.digits = readDigits(digits);
+    auto toChars = [&](char c) { chars.push(c); };
+    result.digits = readDigits(toChars);
     skipBlanks();
     if (i < n && text.at(i) == QLatin1Char('.')) {
         ++i;
-        digits += '.';
-        if (readDigits(digits))
+        chars.push('.');
+        if (readDigits(toChars))
             result.digits = true;
         else if (result.digits)
             result.end = i;
@@ -64,28 +95,37 @@ ScannedNumber scanNumber(QStringView text, qsizetype from, bool allowSign)
         return result;
     }
     const qsizetype mantissaEnd = result.end;
+    const std::size_t mantissaSize = chars.size();
     skipBlanks();
-    if (i < n && QStringLiteral("EeDd").contains(text.at(i))) {
+    if (i < n && (text.at(i) == QLatin1Char('E') || text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('D')
+                  || text.at(i) == QLatin1Char('d'))) {
         ++i;
         skipBlanks();
-        std::string exponent = "e";
+        chars.push('e');
         if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-            exponent += text.at(i) == QLatin1Char('-') ? '-' : '+';
+            chars.push(text.at(i) == QLatin1Char('-') ? '-' : '+');
             ++i;
         }
-        std::string expDigits;
-        if (readDigits(expDigits)) {
-            // Beyond a few hundred the value is 0 or out of range whatever the digits say.
-            expDigits.erase(0, std::min(expDigits.find_first_not_of('0'), expDigits.size() - 1));
-            if (expDigits.size() > 6)
-                expDigits = "999999";
-            digits += exponent + expDigits;
-        } else {
+        // Beyond a few hundred the value is 0 or out of range whatever the digits say, so the
+        // exponent is capped (leading zeros dropped) rather than copied.
+        int exponentDigits = 0;
+        bool anyExponent = false;
+        const bool found = readDigits([&](char c) {
+            anyExponent = true;
+            if (c == '0' && exponentDigits == 0)
+                return;
+            if (exponentDigits++ < 6)
+                chars.push(c);
+        });
+        if (!found) {
             result.end = mantissaEnd;
+            chars.resize(mantissaSize);
+        } else if (exponentDigits == 0 && anyExponent) {
+            chars.push('0');
         }
     }
     double value = 0;
-    const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [ptr, ec] = std::from_chars(chars.data(), chars.data() + chars.size(), value);
     (void)ptr;
     result.value = ec == std::errc() && std::isfinite(value) ? value : 0.0;
     return result;
@@ -131,9 +171,10 @@ Decimal decimalOf(double value)
 struct Rounded
 {
     bool negative = false;
-    std::string digits; // no digit past the rounding place; may be empty (zero)
-    int point = 0;      // value = 0.digits x 10^point
-    bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
+    char digits[16] = {}; // no digit past the rounding place; none at all for zero
+    int count = 0;
+    int point = 0; // value = 0.digits x 10^point
+    bool isZero() const { return std::all_of(digits, digits + count, [](char c) { return c == '0'; }); }
 };
 
 enum class Halves { ToEven, AwayFromZero };
@@ -145,12 +186,14 @@ Rounded roundDecimal(const Decimal &d, int decimals, Halves halves)
     r.point = d.point;
     const long keep = long(d.point) + std::clamp(decimals, -400, 400);
     if (keep >= 15) {
-        r.digits.assign(d.digits, 15);
+        std::memcpy(r.digits, d.digits, 15);
+        r.count = 15;
         return r;
     }
     if (keep < 0)
         return r;
-    r.digits.assign(d.digits, std::size_t(keep));
+    std::memcpy(r.digits, d.digits, std::size_t(keep));
+    r.count = int(keep);
     const char first = d.digits[keep];
     bool up = first > '5';
     if (first == '5') {
@@ -162,45 +205,52 @@ Rounded roundDecimal(const Decimal &d, int decimals, Halves halves)
         }
     }
     if (up) {
-        long i = keep - 1;
-        while (i >= 0 && r.digits[std::size_t(i)] == '9')
-            r.digits[std::size_t(i--)] = '0';
+        int i = r.count - 1;
+        while (i >= 0 && r.digits[i] == '9')
+            r.digits[i--] = '0';
         if (i >= 0) {
-            ++r.digits[std::size_t(i)];
+            ++r.digits[i];
         } else {
-            r.digits.insert(r.digits.begin(), '1');
+            std::memmove(r.digits + 1, r.digits, std::size_t(r.count));
+            r.digits[0] = '1';
+            ++r.count;
             ++r.point;
         }
     }
     return r;
 }
 
-// Fixed notation of a rounded decimal with between minDecimals and maxDecimals decimals.
-std::string fixedText(const Rounded &r, int minIntDigits, bool grouping, int minDecimals, int maxDecimals)
+// Room for any double in fixed notation: 309 integer digits with grouping, or 340 decimals.
+constexpr std::size_t TextRoom = 768;
+
+// Fixed notation of a rounded decimal with between minDecimals and maxDecimals decimals, written
+// to out; returns the length.
+std::size_t fixedText(const Rounded &r, int minIntDigits, bool grouping, int minDecimals, int maxDecimals,
+                      char (&out)[TextRoom])
 {
-    std::string intPart;
-    std::string fraction;
-    const long len = long(r.digits.size());
-    for (long pos = 0; pos < std::max<long>(r.point, 0); ++pos)
-        intPart += pos < len ? r.digits[std::size_t(pos)] : '0';
-    for (long pos = r.point; pos < long(r.point) + maxDecimals; ++pos)
-        fraction += pos >= 0 && pos < len ? r.digits[std::size_t(pos)] : '0';
-    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
-    while (long(fraction.size()) > minDecimals && fraction.back() == '0')
-        fraction.pop_back();
-    while (long(intPart.size()) < minIntDigits)
-        intPart.insert(intPart.begin(), '0');
-    if (grouping) {
-        for (long at = long(intPart.size()) - 3; at > 0; at -= 3)
-            intPart.insert(std::size_t(at), 1, ',');
-    }
-    std::string text;
+    auto digitAt = [&](long pos) { return pos >= 0 && pos < r.count ? r.digits[pos] : '0'; };
+    std::size_t n = 0;
     if (r.negative && !r.isZero())
-        text += '-';
-    text += intPart;
-    if (!fraction.empty())
-        text += '.' + fraction;
-    return text;
+        out[n++] = '-';
+    // Integer digits from the first non-zero one, at least minIntDigits of them.
+    long first = 0;
+    while (first < r.point && digitAt(first) == '0')
+        ++first;
+    const long intDigits = std::max<long>(r.point - first, minIntDigits);
+    for (long k = intDigits; k > 0; --k) {
+        out[n++] = digitAt(r.point - k);
+        if (grouping && k > 1 && (k - 1) % 3 == 0)
+            out[n++] = ',';
+    }
+    long decimals = maxDecimals;
+    while (decimals > minDecimals && digitAt(r.point + decimals - 1) == '0')
+        --decimals;
+    if (decimals > 0) {
+        out[n++] = '.';
+        for (long k = 0; k < decimals; ++k)
+            out[n++] = digitAt(r.point + k);
+    }
+    return n;
 }
 
 struct Format
@@ -262,9 +312,19 @@ double RoundHalfEven(double value, int decimals)
     const Rounded r = roundDecimal(d, decimals, Halves::ToEven);
     if (r.isZero())
         return 0.0;
-    const std::string text = (r.negative ? "-0." : "0.") + r.digits + 'e' + std::to_string(r.point);
+    // "-0.ddd" then "e" and the point: the double nearest to the rounded decimal.
+    char text[40];
+    std::size_t n = 0;
+    if (r.negative)
+        text[n++] = '-';
+    text[n++] = '0';
+    text[n++] = '.';
+    std::memcpy(text + n, r.digits, std::size_t(r.count));
+    n += std::size_t(r.count);
+    text[n++] = 'e';
+    n = std::size_t(std::to_chars(text + n, text + sizeof text, r.point).ptr - text);
     double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    std::from_chars(text, text + n, result);
     return result;
 }
 
@@ -275,10 +335,11 @@ QString FormatNumber(double value, QStringView format)
     if (fmt.percent && d.digits[0] != '0')
         d.point += 2;
     const Rounded r = roundDecimal(d, fmt.maxDecimals, Halves::AwayFromZero);
-    std::string text = fixedText(r, fmt.minIntDigits, fmt.grouping, fmt.minDecimals, fmt.maxDecimals);
+    char text[TextRoom];
+    std::size_t n = fixedText(r, fmt.minIntDigits, fmt.grouping, fmt.minDecimals, fmt.maxDecimals, text);
     if (fmt.percent)
-        text += '%';
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+        text[n++] = '%';
+    return QString::fromLatin1(text, qsizetype(n));
 }
 
 QString NumberText(double value)
@@ -286,10 +347,12 @@ QString NumberText(double value)
     const Decimal d = decimalOf(value);
     Rounded r;
     r.negative = d.negative;
-    r.digits.assign(d.digits, 15);
+    std::memcpy(r.digits, d.digits, 15);
+    r.count = 15;
     r.point = d.point;
-    const std::string text = fixedText(r, 1, false, 0, std::max(0, 15 - d.point));
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+    char text[TextRoom];
+    const std::size_t n = fixedText(r, 1, false, 0, std::max(0, 15 - d.point), text);
+    return QString::fromLatin1(text, qsizetype(n));
 }
 
 } // namespace qv
