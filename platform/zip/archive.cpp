@@ -37,8 +37,7 @@ struct Archive::Impl
     QStringList problems;
 
     // State of one extraction.
-    QString root;          // target folder with trailing "/"
-    QString canonicalRoot; // the same, symbolic links resolved
+    QString root; // target folder with trailing "/"
     bool keepAllExisting = false;
 
     bool prepare(const QString &folder);
@@ -60,12 +59,10 @@ bool Archive::Impl::prepare(const QString &folder)
     root.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
-    const QFileInfo info(root);
-    if (!info.isDir()) {
+    if (!QFileInfo(root).isDir()) {
         problem(QStringLiteral("target folder does not exist: %1").arg(folder));
         return false;
     }
-    canonicalRoot = info.canonicalFilePath();
     return true;
 }
 
