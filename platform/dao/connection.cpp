@@ -103,6 +103,9 @@ sqlite3 *Connection::handle() const
 
 void Connection::close() noexcept
 {
+    for (sqlite3_stmt *stmt : std::as_const(m_cache))
+        sqlite3_finalize(stmt);
+    m_cache.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -243,6 +246,28 @@ QString Connection::fieldProperty(const QString &table, const QString &field, co
          QStringLiteral("property %1 not found").arg(name));
 }
 
+sqlite3_stmt *Connection::takeCached(const QString &sql) const
+{
+    return m_cache.take(sql);
+}
+
+void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept
+{
+    constexpr int kCacheSize = 64;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (!m_db || m_cache.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (m_cache.size() >= kCacheSize) {
+        const auto oldest = m_cache.begin();
+        sqlite3_finalize(oldest.value());
+        m_cache.erase(oldest);
+    }
+    m_cache.insert(sql, stmt);
+}
+
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
 
 bool Connection::rowExists(const QString &table, qint64 rowid) const
@@ -264,42 +289,56 @@ void Connection::ensureFieldPropertyTable()
 
 Statement::Statement(const Connection &connection, const QString &sql) : m_connection(connection), m_sql(sql)
 {
-    const QByteArray text = utf8(sql);
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &m_stmt,
-                           &tail) != SQLITE_OK) {
-        m_stmt = nullptr;
-        connection.failSql(sql);
-    }
-    if (!m_stmt)
-        connection.fail(sqlForMessage(sql), QStringLiteral("no statement"));
-    sqlite3_stmt *next = nullptr;
-    const char *end = text.constData() + text.size();
-    if (tail && tail < end) {
-        if (sqlite3_prepare_v2(connection.handle(), tail, static_cast<int>(end - tail), &next, nullptr) != SQLITE_OK
-            || next) {
-            sqlite3_finalize(next);
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            connection.fail(sqlForMessage(sql), QStringLiteral("more than one statement"));
-        }
-    }
+    connection.handle(); // raises for a closed handle
+    QString error;
+    if (!prepare(sql, &error))
+        connection.fail(sqlForMessage(sql), error);
 }
 
 Statement::Statement(const Connection &connection, const QString &sql, std::nothrow_t) noexcept
     : m_connection(connection), m_sql(sql)
 {
-    if (!connection.isOpen())
-        return;
-    const QByteArray text = utf8(sql);
-    if (sqlite3_prepare_v2(connection.handle(), text.constData(), static_cast<int>(text.size()), &m_stmt,
-                           nullptr) != SQLITE_OK) {
-        sqlite3_finalize(m_stmt);
-        m_stmt = nullptr;
-    }
+    QString error;
+    if (connection.isOpen())
+        prepare(sql, &error);
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
+bool Statement::prepare(const QString &sql, QString *error) noexcept
+{
+    m_stmt = m_connection.takeCached(sql);
+    if (m_stmt)
+        return true;
+    sqlite3 *db = m_connection.handle();
+    const QByteArray text = utf8(sql);
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, &tail) != SQLITE_OK
+        || !m_stmt) {
+        *error = m_stmt ? m_connection.lastError() : (sqlite3_errcode(db) != SQLITE_OK ? m_connection.lastError()
+                                                                                       : QStringLiteral("no statement"));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return false;
+    }
+    const char *end = text.constData() + text.size();
+    if (tail && tail < end) {
+        sqlite3_stmt *next = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, nullptr);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next) {
+            *error = QStringLiteral("more than one statement");
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            return false;
+        }
+    }
+    return true;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_connection.giveBack(m_sql, m_stmt);
+}
 
 void Statement::bind(const QVariantList &values)
 {
@@ -353,6 +392,11 @@ QVariant Statement::column(int i) const
 QString Statement::columnTable(int i) const { return QString::fromUtf8(sqlite3_column_table_name(m_stmt, i)); }
 
 QString Statement::columnOrigin(int i) const { return QString::fromUtf8(sqlite3_column_origin_name(m_stmt, i)); }
+
+QString Statement::columnDeclaredType(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, i));
+}
 
 QString Statement::columnDatabase(int i) const
 {

@@ -3,6 +3,7 @@
 // Not for use outside platform/dao; the public headers never show sqlite3 types.
 #include "dao/fielddef.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,11 +54,17 @@ public:
     qint64 lastInsertRowId() const;
     bool rowExists(const QString &table, qint64 rowid) const;
 
+    // Prepared statements kept for reuse by their SQL text (callers repeat the same text with
+    // other bound values); a taken statement is out of the cache until it is given back.
+    sqlite3_stmt *takeCached(const QString &sql) const;
+    void giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept;
+
     int transactionDepth = 0;
 
 private:
     sqlite3 *m_db;
     QString m_fileName;
+    mutable QHash<QString, sqlite3_stmt *> m_cache;
 };
 
 // A prepared single statement, finalized on destruction.
@@ -85,8 +92,12 @@ public:
     QString columnTable(int i) const;
     QString columnOrigin(int i) const;
     QString columnDatabase(int i) const;
+    QString columnDeclaredType(int i) const;
 
 private:
+    // Prepares sql as exactly one statement; false (with *error set) when it is not.
+    bool prepare(const QString &sql, QString *error) noexcept;
+
     const Connection &m_connection;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;

@@ -71,9 +71,12 @@ Database Engine::createDatabase(const QString &fullName, const QString &ddl) con
     temp.close();
     {
         auto connection = openConnection(fullName, temp.fileName(), SQLITE_OPEN_READWRITE, m_busyTimeoutMs);
+        // One transaction: one journal and sync for the whole DDL instead of one per statement.
+        connection->executeScript(QStringLiteral("BEGIN"));
         connection->ensureFieldPropertyTable();
         if (!ddl.trimmed().isEmpty())
             connection->executeScript(ddl);
+        connection->executeScript(QStringLiteral("COMMIT"));
         connection->close();
     }
     QFile::remove(temp.fileName() + QStringLiteral("-journal"));

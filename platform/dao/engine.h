@@ -19,8 +19,9 @@ public:
     // engine cannot open.
     Database openDatabase(const QString &fullName) const;
 
-    // Creates a new database file running ddl (statements without parameters) in it, and returns
-    // it open. The file appears only when the whole DDL succeeded.
+    // Creates a new database file running ddl (statements without parameters or transaction
+    // statements, run as one transaction) in it, and returns it open. The file appears only when
+    // the whole DDL succeeded.
     // Errors: the file exists, the folder is missing or not writable, a failing DDL statement.
     Database createDatabase(const QString &fullName, const QString &ddl = {}) const;
     // The same with the DDL read from files, run in the order given.

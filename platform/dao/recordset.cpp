@@ -4,7 +4,6 @@
 #include "dao/daoerror.h"
 #include "dao/database.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QVector>
 #include <vector>
@@ -225,8 +224,11 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     d->fileName = c.fileName();
     d->sql = sql;
 
+    // Everything about the fields comes from the prepared statement itself (source table and
+    // column, declared type): opening a recordset runs no schema queries.
     std::unique_ptr<Statement> st;
     int first = 0;
+    QString rowidColumn;
     const QString augmented = withRowid(sql);
     if (!augmented.isEmpty()) {
         auto candidate = std::make_unique<Statement>(c, augmented, std::nothrow);
@@ -234,14 +236,12 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
             const QString table = candidate->columnTable(0);
             bool single = !table.isEmpty() && candidate->columnDatabase(0) == QLatin1String("main");
             for (int i = 1; single && i < candidate->columnCount(); ++i)
-                single = candidate->columnTable(i).compare(table, Qt::CaseInsensitive) == 0
-                         && candidate->columnDatabase(i) == QLatin1String("main");
+                single = candidate->columnTable(i) == table && candidate->columnDatabase(i) == QLatin1String("main");
             if (single) {
-                d->table = c.storedTable(table);
-                if (!d->table.isEmpty()) {
-                    st = std::move(candidate);
-                    first = 1;
-                }
+                d->table = table;
+                rowidColumn = candidate->columnOrigin(0); // the INTEGER PRIMARY KEY column, or "rowid"
+                st = std::move(candidate);
+                first = 1;
             }
         }
     }
@@ -249,24 +249,15 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
         st = std::make_unique<Statement>(c, sql);
     st->bind(params);
 
-    QHash<QString, QList<FieldDef>> defs;
     for (int i = first; i < st->columnCount(); ++i) {
         FieldInfo f;
         f.name = st->columnName(i);
         f.column = st->columnOrigin(i);
-        const QString table = st->columnTable(i);
-        if (!table.isEmpty() && st->columnDatabase(i) == QLatin1String("main")) {
-            f.table = c.storedTable(table);
-            if (!f.table.isEmpty()) {
-                const QString key = f.table.toLower();
-                if (!defs.contains(key))
-                    defs.insert(key, c.fields(f.table));
-                for (const FieldDef &def : defs.value(key))
-                    if (def.name.compare(f.column, Qt::CaseInsensitive) == 0)
-                        f.type = def.type;
-            }
-        }
-        if (first && f.type == FieldType::Counter && d->counter < 0)
+        if (st->columnDatabase(i) == QLatin1String("main"))
+            f.table = st->columnTable(i);
+        const bool counter = first && f.column.compare(rowidColumn, Qt::CaseInsensitive) == 0;
+        f.type = f.table.isEmpty() ? FieldType::Other : fieldTypeOf(st->columnDeclaredType(i), counter);
+        if (counter && d->counter < 0)
             d->counter = d->fields.size();
         d->fields << f;
     }
