@@ -3,6 +3,8 @@
 #include "grid/grid.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QRegion>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,15 @@ void fill(Grid &g)
             g.setTextMatrix(r, c, QString::number(r * 7 + c, 'f', 2));
 }
 
+// Paints the cell area, or only a strip of it, as a screen update would.
+void paint(Grid &g, const QRegion &region = {})
+{
+    static QImage image;
+    if (image.size() != g.viewport()->size())
+        image = QImage(g.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    g.viewport()->render(&image, QPoint(), region);
+}
+
 void BM_FillGrid(benchmark::State &state)
 {
     Grid g;
@@ -32,7 +43,7 @@ void BM_FillGrid(benchmark::State &state)
     g.show();
     for (auto _ : state) {
         fill(g);
-        g.repaint();
+        paint(g);
     }
     state.counters["cells"] = double(Rows) * Cols;
 }
@@ -52,24 +63,47 @@ void BM_ReadBackGrid(benchmark::State &state)
 }
 BENCHMARK(BM_ReadBackGrid)->Unit(benchmark::kMillisecond);
 
-// One screen repainted after each page of scrolling: what a user dragging the thumb waits for.
-void BM_ScrollPage(benchmark::State &state)
+// A 1200 x 800 window of a filled grid with coloured and bold columns.
+void prepareScroll(Grid &g)
 {
-    Grid g;
     g.resize(1200, 800);
     fill(g);
     g.setCell(CellProperty::BackColor, 1, 1, Rows, 3, 0xF0F0FA);
     g.setCell(CellProperty::FontBold, 1, 5, Rows, 5, true);
     g.show();
+}
+
+// The whole cell area repainted after a jump of a page: the worst case of dragging the thumb.
+void BM_ScrollPage(benchmark::State &state)
+{
+    Grid g;
+    prepareScroll(g);
     QScrollBar *bar = g.verticalScrollBar();
     int at = 0;
     for (auto _ : state) {
         at = (at + 37) % bar->maximum();
         bar->setValue(at);
-        g.viewport()->repaint();
+        paint(g);
     }
 }
-BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollPage)->Unit(benchmark::kMillisecond);
+
+// A wheel step of three rows: the view moves the pixels it has and paints the rows that came in.
+void BM_ScrollWheelStep(benchmark::State &state)
+{
+    Grid g;
+    prepareScroll(g);
+    QScrollBar *bar = g.verticalScrollBar();
+    const int rowPx = g.rowViewportPosition(1) - g.rowViewportPosition(0);
+    const QRect strip(0, g.viewport()->height() - 3 * rowPx, g.viewport()->width(), 3 * rowPx);
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 3) % bar->maximum();
+        bar->setValue(at);
+        paint(g, strip);
+    }
+}
+BENCHMARK(BM_ScrollWheelStep)->Unit(benchmark::kMillisecond);
 
 void BM_OutlineCollapseExpand(benchmark::State &state)
 {
@@ -87,12 +121,14 @@ void BM_OutlineCollapseExpand(benchmark::State &state)
             g.setTextMatrix(node + k, 1, QStringLiteral("项目 %1").arg(k));
     }
     g.show();
-    g.repaint();
+    paint(g);
     for (auto _ : state) {
         g.outline(0);
-        g.repaint();
+        benchmark::DoNotOptimize(g.rowShown(2)); // brings the shown rows up to date
+        paint(g);
         g.outline(-1);
-        g.repaint();
+        benchmark::DoNotOptimize(g.rowShown(2));
+        paint(g);
     }
     state.counters["rows"] = Groups * 4;
 }

@@ -4,8 +4,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include "qtprinters.h"
 #include <gtest/gtest.h>
 
 using qv::grid::CellProperty;
@@ -182,4 +184,45 @@ TEST_F(EditFixture, shouldHandKeyDownTheVirtualKeyCodeAndConsumeItWhenZeroed)
     EXPECT_EQ(codes, (QList<int>{13, 0, 46, 0, 16, 1, 40, 1})) << "Shift itself comes first";
     EXPECT_EQ(std::min(grid.row(), grid.rowSel()), 2) << "Shift+Down extends the selection";
     EXPECT_EQ(std::max(grid.row(), grid.rowSel()), 3);
+}
+
+TEST_F(EditFixture, shouldReportMouseEventsWithTheCellUnderThePointer)
+{
+    QStringList mouse;
+    QObject::connect(&grid, &Grid::mouseDown, [&](int button, int, double, double) {
+        mouse << QStringLiteral("down %1 %2,%3").arg(button).arg(grid.mouseRow()).arg(grid.mouseCol());
+    });
+    QObject::connect(&grid, &Grid::mouseUp, [&](int button, int, double, double) { mouse << QStringLiteral("up %1").arg(button); });
+    QObject::connect(&grid, &Grid::click, [&] { mouse << QStringLiteral("click %1,%2").arg(grid.row()).arg(grid.col()); });
+    QObject::connect(&grid, &Grid::dblClick, [&] { mouse << QStringLiteral("dbl %1,%2").arg(grid.mouseRow()).arg(grid.mouseCol()); });
+    grid.setEditable(EditMode::None);
+    const QPoint cell = grid.visualRect(grid.model()->index(2, 1)).center(); // grid row 3, column 2
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    const QHeaderView *header = grid.horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(2) + 5, 5));
+    EXPECT_EQ(mouse.join(QLatin1Char('/')).toStdString(), "down 1 3,2/up 1/click 3,2/dbl 0,3");
+}
+
+TEST_F(EditFixture, shouldToggleATickBoxWithAClickOnlyWhileEditingIsOn)
+{
+    grid.setCell(CellProperty::Checked, 2, 2, int(Tick::Unchecked));
+    const QPoint cell = grid.visualRect(grid.model()->index(1, 1)).center(); // grid row 2, column 2
+    grid.setEditable(EditMode::None);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(grid.cell(CellProperty::Checked, 2, 2).toInt(), int(Tick::Unchecked));
+    grid.setEditable(EditMode::KeyboardMouse);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(grid.cell(CellProperty::Checked, 2, 2).toInt(), int(Tick::Checked));
+}
+
+TEST_F(EditFixture, shouldRaiseCellButtonClickForTheButtonOfTheCurrentCell)
+{
+    grid.setColComboList(3, QStringLiteral("..."));
+    grid.select(2, 3);
+    int clicks = 0;
+    QObject::connect(&grid, &Grid::cellButtonClick, [&](int r, int c) { clicks += (r == 2 && c == 3) ? 1 : 100; });
+    const QRect rect = grid.visualRect(grid.model()->index(1, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(rect.right() - 3, rect.center().y()));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(grid.editWindow(), nullptr);
 }

@@ -240,3 +240,19 @@ TEST(GridMembers, shouldMoveTheCurrentCellAndRaiseRowColChangeOnce)
     g.setRows(3);
     EXPECT_EQ(g.row(), 2) << "a current row beyond the rows is pulled back";
 }
+
+TEST(GridMembers, shouldScrollARowToTheTopAndSkipHiddenRows)
+{
+    Grid g;
+    g.resize(300, 200);
+    g.setCols(2);
+    g.setRows(500);
+    g.show();
+    g.setTopRow(120);
+    EXPECT_EQ(g.topRow(), 120);
+    g.setRowHidden(121, true);
+    g.setTopRow(200);
+    EXPECT_EQ(g.topRow(), 200);
+    EXPECT_FALSE(g.rowShown(121));
+    EXPECT_TRUE(g.rowShown(122));
+}
