@@ -97,8 +97,14 @@ void Download::Impl::begin()
         return;
     }
 
+    // A receiver may cancel, or cancel and start anew, from either signal.
+    const quint64 thisRun = run;
     emit q->started();
+    if (run != thisRun || state != State::Running)
+        return;
     emit q->connecting(url.host());
+    if (run != thisRun || state != State::Running)
+        return;
 
     get = new HttpGet(q);
     QObject::connect(get, &HttpGet::connected, q, [this] { idle.start(timeoutMs); });

@@ -195,6 +195,21 @@ TEST_F(DownloadTest, shouldLeaveOldFileWhenCancelledMidTransfer)
     EXPECT_EQ(folderEntries(), QStringList{"price.rar"});
 }
 
+TEST_F(DownloadTest, shouldSendNoRequestWhenCancelledAsItStarts)
+{
+    folder.write("price.rar", "GOOD OLD FILE");
+    server.serve("price.rar", "NEW");
+    QObject::connect(&download, &Download::started, [&] { download.cancel(); });
+    QSignalSpy cancelled(&download, &Download::cancelled);
+
+    EXPECT_FALSE(fetch("price.rar"));
+
+    EXPECT_EQ(cancelled.count(), 1);
+    EXPECT_TRUE(server.requestTargets().isEmpty());
+    EXPECT_EQ(folder.read("price.rar"), QByteArray("GOOD OLD FILE"));
+    EXPECT_EQ(folderEntries(), QStringList{"price.rar"});
+}
+
 TEST_F(DownloadTest, shouldEndStalledOrOverlongTransferAsFailureWithinItsBound)
 {
     folder.write("price.rar", "GOOD OLD FILE");
