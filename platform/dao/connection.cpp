@@ -211,8 +211,38 @@ QList<FieldDef> Connection::fields(const QString &table) const
         const bool rowidAlias =
             keys == 1 && f.primaryKey && f.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         f.type = fieldTypeOf(f.declaredType, rowidAlias);
+        const char *collation = nullptr;
+        int autoIncrement = 0;
+        if (sqlite3_table_column_metadata(handle(), "main", utf8(stored).constData(), utf8(f.name).constData(),
+                                          nullptr, &collation, nullptr, nullptr, &autoIncrement)
+            == SQLITE_OK) {
+            f.collation = QString::fromUtf8(collation);
+            f.autoIncrement = autoIncrement != 0;
+        }
         if (f.type != FieldType::Text)
             f.size = 0;
+    }
+    return defs;
+}
+
+QList<IndexDef> Connection::indexes(const QString &table) const
+{
+    const QString stored = checkedTable(table);
+    Statement list(*this, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY seq DESC"));
+    list.bind({stored});
+    QList<IndexDef> defs;
+    while (list.step()) {
+        IndexDef index;
+        index.name = list.column(0).toString();
+        index.unique = list.column(1).toInt() != 0;
+        index.primary = list.column(2).toString() == QLatin1String("pk");
+        defs << index;
+    }
+    for (IndexDef &index : defs) {
+        Statement info(*this, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"));
+        info.bind({index.name});
+        while (info.step())
+            index.fields << info.column(0).toString();
     }
     return defs;
 }

@@ -2,6 +2,7 @@
 // Private to the dao layer: the SQLite handle of one open database and the prepared statement.
 // Not for use outside platform/dao; the public headers never show sqlite3 types.
 #include "dao/fielddef.h"
+#include "dao/indexdef.h"
 
 #include <QHash>
 #include <QList>
@@ -46,6 +47,7 @@ public:
     // Errors: no such table.
     QString checkedTable(const QString &table) const;
     QList<FieldDef> fields(const QString &table) const;
+    QList<IndexDef> indexes(const QString &table) const;
 
     QString fieldProperty(const QString &table, const QString &field, const QString &name) const;
     bool hasFieldProperty(const QString &table, const QString &field, const QString &name) const;

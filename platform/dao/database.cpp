@@ -58,6 +58,8 @@ bool Database::hasTable(const QString &table, Qt::CaseSensitivity cs) const
 
 QList<FieldDef> Database::fields(const QString &table) const { return open().fields(table); }
 
+QList<IndexDef> Database::indexes(const QString &table) const { return open().indexes(table); }
+
 bool Database::hasField(const QString &table, const QString &field) const
 {
     for (const FieldDef &f : open().fields(table))

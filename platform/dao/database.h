@@ -2,6 +2,7 @@
 // An open database file: recordsets, statements, table and field definitions, field properties.
 // Copies share one handle; a separate open of the same file is a separate handle. No SQL is rewritten.
 #include "dao/fielddef.h"
+#include "dao/indexdef.h"
 
 #include <QList>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     bool hasTable(const QString &table, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // The columns of a table in their order. Errors: no such table.
     QList<FieldDef> fields(const QString &table) const;
+    // The indexes of a table; an INTEGER PRIMARY KEY (the rowid) has none, see FieldDef::primaryKey.
+    // Errors: no such table.
+    QList<IndexDef> indexes(const QString &table) const;
     // Letter case ignored. Errors: no such table.
     bool hasField(const QString &table, const QString &field) const;
 

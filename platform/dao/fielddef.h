@@ -15,7 +15,9 @@ struct FieldDef
     int size = 0;            // the n of "TEXT(n)"; 0 for other types
     bool required = false;   // NOT NULL
     QString defaultValue;    // the DEFAULT expression as SQL text, "" when none
+    QString collation;       // "NOCASE" for text columns of the DDL, "BINARY" when none is declared
     bool primaryKey = false;
+    bool autoIncrement = false;
 };
 
 } // namespace qv::dao

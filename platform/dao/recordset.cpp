@@ -225,16 +225,21 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     d->sql = sql;
 
     // Everything about the fields comes from the prepared statement itself (source table and
-    // column, declared type): opening a recordset runs no schema queries.
+    // column, declared type): opening a recordset runs no schema queries. It is read only after
+    // the first step, which re-prepares a statement whose tables another handle has changed.
     std::unique_ptr<Statement> st;
+    bool hasRow = false;
     int first = 0;
     QString rowidColumn;
     const QString augmented = withRowid(sql);
     if (!augmented.isEmpty()) {
         auto candidate = std::make_unique<Statement>(c, augmented, std::nothrow);
-        if (candidate->valid() && candidate->columnCount() > 1) {
+        if (candidate->valid()) {
+            candidate->bind(params);
+            hasRow = candidate->step();
             const QString table = candidate->columnTable(0);
-            bool single = !table.isEmpty() && candidate->columnDatabase(0) == QLatin1String("main");
+            bool single = candidate->columnCount() > 1 && !table.isEmpty()
+                          && candidate->columnDatabase(0) == QLatin1String("main");
             for (int i = 1; single && i < candidate->columnCount(); ++i)
                 single = candidate->columnTable(i) == table && candidate->columnDatabase(i) == QLatin1String("main");
             if (single) {
@@ -245,9 +250,11 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
             }
         }
     }
-    if (!st)
+    if (!st) {
         st = std::make_unique<Statement>(c, sql);
-    st->bind(params);
+        st->bind(params);
+        hasRow = st->step();
+    }
 
     for (int i = first; i < st->columnCount(); ++i) {
         FieldInfo f;
@@ -261,7 +268,7 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
             d->counter = d->fields.size();
         d->fields << f;
     }
-    while (st->step()) {
+    for (; hasRow; hasRow = st->step()) {
         Row r;
         if (first)
             r.rowid = st->column(0).toLongLong();

@@ -116,6 +116,54 @@ TEST_F(DatabaseTest, shouldReadBackEveryMappedFieldTypeFromTheSchema)
     }
 }
 
+TEST_F(DatabaseTest, shouldDescribeColumnsAndIndexesFullyEnoughToCopyATable)
+{
+    // Given a table with a composite key, a unique index, defaults and a required column
+    dao::Database db = engine.createDatabase(
+        tmp.file("def.mdb"), "CREATE TABLE MatePrice (WorkID LONG NOT NULL, MateID LONG NOT NULL, "
+                             "MateKey TEXT(50) COLLATE NOCASE DEFAULT '', Price DOUBLE DEFAULT 0, "
+                             "PRIMARY KEY (WorkID, MateID));"
+                             "CREATE UNIQUE INDEX MatePrice_Key ON MatePrice (MateKey, MateID);"
+                             "CREATE INDEX MatePrice_Price ON MatePrice (Price);");
+    const QList<dao::FieldDef> fields = db.fields("MatePrice");
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_TRUE(fields[0].required && fields[0].primaryKey);
+    EXPECT_EQ(fields[0].type, FieldType::Long); // part of a composite key: not a counter
+    EXPECT_EQ(fields[2].collation, "NOCASE");
+    EXPECT_EQ(fields[2].defaultValue, "''");
+    EXPECT_EQ(fields[3].defaultValue, "0");
+    EXPECT_EQ(fields[3].collation, "BINARY");
+    // Then the indexes come back with their fields in key order
+    QStringList described;
+    for (const dao::IndexDef &i : db.indexes("MatePrice"))
+        described << QStringLiteral("%1:%2:%3").arg(i.primary ? "pk" : i.unique ? "unique" : "plain",
+                                                     i.fields.join(","), i.name.startsWith("sqlite_") ? "" : i.name);
+    described.sort();
+    EXPECT_EQ(described, QStringList({"pk:WorkID,MateID:", "plain:Price:MatePrice_Price",
+                                      "unique:MateKey,MateID:MatePrice_Key"}));
+    // And a counter column is marked as such
+    dao::Database counter = engine.createDatabase(tmp.file("counter.mdb"), "CREATE TABLE T (ID " +
+                                                  dao::declaredType(FieldType::Counter) + ", N LONG)");
+    EXPECT_TRUE(counter.fields("T")[0].autoIncrement);
+    EXPECT_TRUE(counter.indexes("T").isEmpty());
+}
+
+TEST_F(DatabaseTest, shouldSeeTheNewColumnsOfATableRecreatedUnderTheSameName)
+{
+    // Given a query run once (its prepared statement is kept for reuse)
+    dao::Database db = engine.createDatabase(tmp.file("re.mdb"), "CREATE TABLE T (A LONG)");
+    db.execute("INSERT INTO T (A) VALUES (1)");
+    EXPECT_EQ(db.openRecordset("SELECT * FROM T").fieldCount(), 1);
+    // When another handle recreates the table with other columns
+    dao::Database other = engine.openDatabase(tmp.file("re.mdb"));
+    other.executeScript("DROP TABLE T; CREATE TABLE T (B TEXT(5) COLLATE NOCASE, C LONG); INSERT INTO T VALUES ('x', 2)");
+    // Then the same query reads the new columns
+    dao::Recordset rs = db.openRecordset("SELECT * FROM T");
+    ASSERT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.fieldName(0), "B");
+    EXPECT_EQ(rs.value("C").toInt(), 2);
+}
+
 TEST_F(DatabaseTest, shouldKeepTextOfMemoAndTextColumnsExactlyAsWritten)
 {
     // Given memo and text columns (a numeric affinity would turn "007" into 7)
