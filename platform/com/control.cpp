@@ -34,6 +34,34 @@ double Control::scaleHeight() const
     return twipsFromPixels(height());
 }
 
+void Control::declareFrame(const QString &left, const QString &top, const QString &right, const QString &bottom,
+                           OleColor color)
+{
+    m_frame = QStringList{left, top, right, bottom};
+    for (const QString &name : m_frame)
+        m_model.addLine(name, color);
+}
+
+void Control::layoutFrame()
+{
+    if (m_frame.size() != 4)
+        return;
+    const FrameLines f = frameLines(scaleWidth(), scaleHeight());
+    m_model.moveLine(m_frame[0], f.left);
+    m_model.moveLine(m_frame[1], f.top);
+    m_model.moveLine(m_frame[2], f.right);
+    m_model.moveLine(m_frame[3], f.bottom);
+    updateLines();
+}
+
+void Control::colorLines(std::initializer_list<QString> names, OleColor color)
+{
+    toQColor(color, palette());
+    for (const QString &name : names)
+        m_model.setLineColor(name, color);
+    updateLines();
+}
+
 void Control::updateLines()
 {
     m_overlay->update();

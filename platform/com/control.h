@@ -7,6 +7,9 @@
 #include "com/propertybag.h"
 #include "com/twipslayout.h"
 
+#include <QStringList>
+
+#include <initializer_list>
 #include <QWidget>
 
 namespace qv::com {
@@ -45,6 +48,14 @@ protected:
     virtual void lostFocus();
 
     TwipsLayout &model() { return m_model; }
+    // Declares the four line objects of a one-pixel frame: left, top, right, bottom.
+    void declareFrame(const QString &left, const QString &top, const QString &right, const QString &bottom,
+                      OleColor color = 0);
+    // Moves the declared frame lines to the frame of the current inner size, in that order.
+    void layoutFrame();
+    // Colours the named line objects, in that order. Throws ComError (InvalidPropertyValue) for an
+    // invalid colour, leaving them as they were.
+    void colorLines(std::initializer_list<QString> names, OleColor color);
     // Repaints the line objects after a change of their position, colour or visibility.
     void updateLines();
     void notifyChanged(const QString &name) { emit propertyChanged(name); }
@@ -74,6 +85,7 @@ private:
 
     TwipsLayout m_model;
     FrameOverlay *m_overlay;
+    QStringList m_frame;
 };
 
 } // namespace qv::com

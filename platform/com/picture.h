@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMetaType>
+#include <QVariant>
 
 namespace qv::com {
 
@@ -24,6 +25,10 @@ private:
     bool m_object = false;
     QImage m_image;
 };
+
+// A picture read from a property bag: no value is no object; a value that is not a picture throws
+// ComError (TypeMismatch).
+Picture pictureValue(const QVariant &value);
 
 } // namespace qv::com
 

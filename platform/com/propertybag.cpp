@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace qv::com {
 
 namespace {
@@ -181,6 +183,50 @@ QStringList PropertyBag::keys() const
     for (const auto &item : m_items)
         list.append(item.first);
     return list;
+}
+
+namespace {
+[[noreturn]] void notA(const char *what, const QVariant &value)
+{
+    throw ComError(ComError::Code::TypeMismatch, QStringLiteral("%1 is not %2").arg(value.toString(), QLatin1String(what)));
+}
+} // namespace
+
+qint32 longValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    if (!ok || n < -2147483648.0 || n > 2147483647.0)
+        notA("a Long", value);
+    return qint32(std::lround(n));
+}
+
+short integerValue(const QVariant &value)
+{
+    const qint32 n = longValue(value);
+    if (n < -32768 || n > 32767)
+        notA("an Integer", value);
+    return short(n);
+}
+
+bool booleanValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double n = text.toDouble(&ok);
+    if (!ok)
+        notA("a Boolean", value);
+    return n != 0;
 }
 
 bool PropertyBag::operator==(const PropertyBag &other) const

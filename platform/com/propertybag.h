@@ -49,6 +49,12 @@ private:
     QList<QPair<QString, QVariant>> m_items;
 };
 
+// Values read from a bag, as the original converted them. Empty reads as 0 or False; a value that
+// is not a number (or, for booleans, not a truth value) throws ComError (TypeMismatch).
+qint32 longValue(const QVariant &value);
+short integerValue(const QVariant &value);
+bool booleanValue(const QVariant &value);
+
 } // namespace qv::com
 
 Q_DECLARE_METATYPE(qv::com::PropertyBag)

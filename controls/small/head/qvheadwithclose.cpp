@@ -1,0 +1,181 @@
+#include "qvheadwithclose.h"
+
+#include "com/dispatch.h"
+#include "com/registry.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace qv::com;
+
+namespace {
+const QString lieLeft = QStringLiteral("lie_Left");
+const QString lieTop = QStringLiteral("lie_Top");
+const QString lieRight = QStringLiteral("lie_Right");
+const QString lieBlow = QStringLiteral("lie_Blow");
+
+// A diagonal cross two pixels thick on a transparent 10 x 10 ground.
+QPixmap closeGlyph()
+{
+    QImage image(10, 10, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    const QColor ink(76, 76, 76);
+    for (int i = 0; i < 10; ++i) {
+        for (int t = 0; t < 2 && i + t < 10; ++t) {
+            image.setPixelColor(i + t, i, ink);
+            image.setPixelColor(9 - i - t, i, ink);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+} // namespace
+
+struct QvHeadWithClose::Private
+{
+    QLabel *lblCaption = nullptr;
+    QLabel *imgClose = nullptr;
+    // Kept colours start as the design colours the control shows, so a new instance saved
+    // before any colour is set stores what it shows rather than black.
+    OleColor borderColor = SystemColor::WindowText;
+    OleColor backColor = SystemColor::ButtonFace;
+    bool showClose = false;
+    bool closePressed = false;
+};
+
+QvHeadWithClose::QvHeadWithClose(QWidget *parent)
+    : Control(parent)
+    , d(std::make_unique<Private>())
+{
+    d->lblCaption = new QLabel(QStringLiteral("标题"), this);
+    d->lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    d->imgClose = new QLabel(this);
+    d->imgClose->setObjectName(QStringLiteral("imgClose"));
+    d->imgClose->setPixmap(closeGlyph());
+    d->imgClose->setToolTip(QStringLiteral("关闭窗口"));
+    d->imgClose->installEventFilter(this);
+    d->imgClose->hide();
+    declareFrame(lieLeft, lieTop, lieRight, lieBlow, d->borderColor);
+    setOwnBackColor(d->backColor);
+    paintBackground(d->lblCaption, d->backColor);
+    model().place(d->lblCaption, TwipsRect{120, 240, 1815, 255});
+    model().place(d->imgClose, TwipsRect{4440, 240, 150, 150});
+    resize(pixelFromTwips(4800), pixelFromTwips(1080));
+}
+
+QvHeadWithClose::~QvHeadWithClose() = default;
+
+OleColor QvHeadWithClose::BorderColor() const { return twipsModel().line(lieLeft).color; }
+
+void QvHeadWithClose::setBorderColor(OleColor color)
+{
+    d->borderColor = color;
+    colorLines({lieLeft, lieTop, lieRight, lieBlow}, color);
+    notifyChanged(QStringLiteral("BorderColor"));
+}
+
+OleColor QvHeadWithClose::BackColor() const { return d->backColor; }
+
+void QvHeadWithClose::setBackColor(OleColor color)
+{
+    d->backColor = color;
+    setOwnBackColor(color);
+    paintBackground(d->lblCaption, color);
+    notifyChanged(QStringLiteral("BackColor"));
+}
+
+QString QvHeadWithClose::Caption() const { return d->lblCaption->text(); }
+
+void QvHeadWithClose::setCaption(const QString &caption)
+{
+    d->lblCaption->setText(caption);
+    notifyChanged(QStringLiteral("Caption"));
+}
+
+bool QvHeadWithClose::ShowCloseBotton() const { return d->showClose; }
+
+void QvHeadWithClose::setShowCloseBotton(bool show)
+{
+    d->showClose = show;
+    notifyChanged(QStringLiteral("ShowCloseBotton"));
+    d->imgClose->setVisible(show);
+}
+
+void QvHeadWithClose::initProperties()
+{
+    d->showClose = false;
+    d->imgClose->hide();
+}
+
+void QvHeadWithClose::readProperties(const PropertyBag &bag)
+{
+    // A missing colour key leaves the colour the control has, as a missing caption leaves none.
+    step("BorderColor", [&] { setBorderColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor"), oleColorToLong(d->borderColor)))); });
+    step("BackColor", [&] { setBackColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)))); });
+    step("label BackColor", [&] { paintBackground(d->lblCaption, BackColor()); });
+    step("Caption", [&] { setCaption(bag.readProperty(QStringLiteral("Caption"), QString()).toString()); });
+    step("ShowCloseBotton", [&] { d->showClose = booleanValue(bag.readProperty(QStringLiteral("ShowCloseBotton"), false)); });
+    step("imgClose", [&] { d->imgClose->setVisible(d->showClose); });
+}
+
+void QvHeadWithClose::writeProperties(PropertyBag &bag)
+{
+    step("BorderColor", [&] { bag.writeProperty(QStringLiteral("BorderColor"), oleColorToLong(d->borderColor)); });
+    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)); });
+    step("Caption", [&] { bag.writeProperty(QStringLiteral("Caption"), d->lblCaption->text()); });
+    step("ShowCloseBotton", [&] { bag.writeProperty(QStringLiteral("ShowCloseBotton"), !d->imgClose->isHidden()); });
+}
+
+void QvHeadWithClose::resizeControl()
+{
+    const double w = scaleWidth();
+    const double h = scaleHeight();
+    step("frame", [&] { layoutFrame(); });
+    step("lblCaption", [&] { model().place(d->lblCaption, TwipsRect{30, 30, w - 40, h - 40}); });
+    step("imgClose", [&] {
+        TwipsRect glyph = twipsModel().box(d->imgClose->objectName());
+        glyph.left = w - glyph.width - 30;
+        glyph.top = (twipsModel().box(d->lblCaption->objectName()).height - glyph.height) / 2;
+        model().place(d->imgClose, glyph);
+        d->imgClose->raise();
+    });
+}
+
+bool QvHeadWithClose::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != d->imgClose)
+        return Control::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        d->closePressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool click = d->closePressed && mouse->button() == Qt::LeftButton
+                           && d->imgClose->rect().contains(mouse->position().toPoint());
+        d->closePressed = false;
+        if (click)
+            emit CloseHead();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick)
+        return true; // the second press of a double click is not a second click
+    return Control::eventFilter(watched, event);
+}
+
+namespace {
+const DispatchRegistration dispatch(&QvHeadWithClose::staticMetaObject, [] {
+    return DispatchBuilder<QvHeadWithClose>()
+        .property(0x68030002, QStringLiteral("BorderColor"), &QvHeadWithClose::BorderColor, &QvHeadWithClose::setBorderColor)
+        .property(0x68030003, QStringLiteral("BackColor"), &QvHeadWithClose::BackColor, &QvHeadWithClose::setBackColor)
+        .property(0x68030001, QStringLiteral("Caption"), &QvHeadWithClose::Caption, &QvHeadWithClose::setCaption)
+        .property(0x68030000, QStringLiteral("ShowCloseBotton"), &QvHeadWithClose::ShowCloseBotton, &QvHeadWithClose::setShowCloseBotton)
+        .event(1, QStringLiteral("CloseHead"), &QvHeadWithClose::CloseHead)
+        .table();
+});
+} // namespace
+
+QV_COM_CONTROL_LIBRARY(registry)
+{
+    registry.registerClass<QvHeadWithClose>(QStringLiteral("Qv_Head.QvHeadWithClose"));
+}
