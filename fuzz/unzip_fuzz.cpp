@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +15,17 @@
 
 namespace {
 
+// Memory-backed when the machine has it: every run creates and removes a small tree.
+QString sandboxTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? QStringLiteral("/dev/shm/qv_unzip_fuzz-XXXXXX")
+                                           : QDir::tempPath() + QStringLiteral("/qv_unzip_fuzz-XXXXXX");
+}
+
 struct Sandbox
 {
-    QTemporaryDir root;
+    QTemporaryDir root{sandboxTemplate()};
     QString target;  // root/l1/l2/l3/target/: deep enough that ".." chains land inside root
     QString outside; // root/l1/outside/ with one file that must never change
 
