@@ -109,12 +109,18 @@ Picture QvPicture::Ico() const { return d->icon; }
 void QvPicture::setIco(const Picture &icon)
 {
     d->icon = icon;
-    d->picIco->setPixmap(QPixmap::fromImage(icon.image()));
-    TwipsRect box = twipsModel().box(d->picIco->objectName());
-    box.width = icon.isEmpty() ? emptyIconTwips : twipsFromPixels(icon.image().width());
-    box.height = icon.isEmpty() ? emptyIconTwips : twipsFromPixels(icon.image().height());
-    model().place(d->picIco, box);
+    showIcon();
     notifyChanged(QStringLiteral("Ico"));
+}
+
+void QvPicture::showIcon()
+{
+    // The image box takes the picture's size and keeps its place.
+    d->picIco->setPixmap(QPixmap::fromImage(d->icon.image()));
+    TwipsRect box = twipsModel().box(d->picIco->objectName());
+    box.width = d->icon.isEmpty() ? emptyIconTwips : twipsFromPixels(d->icon.image().width());
+    box.height = d->icon.isEmpty() ? emptyIconTwips : twipsFromPixels(d->icon.image().height());
+    model().place(d->picIco, box);
 }
 
 qint32 QvPicture::IcoAlign() const { return d->icoAlign; }
@@ -153,7 +159,7 @@ void QvPicture::readProperties(const PropertyBag &bag)
     step("DisLeft", [&] { setDisLeft(integerValue(bag.readProperty(QStringLiteral("DisLeft"), 0))); });
     step("Ico", [&] {
         d->icon = pictureValue(bag.readProperty(QStringLiteral("Ico")));
-        d->picIco->setPixmap(QPixmap::fromImage(d->icon.image()));
+        showIcon();
     });
 }
 

@@ -50,6 +50,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showIcon();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

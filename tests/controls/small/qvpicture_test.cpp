@@ -147,6 +147,19 @@ TEST_F(QvPictureTest, shouldCentreTheCaptionAndPlaceTheIconByItsAlignment)
     EXPECT_EQ(box(button.get(), "picIco").left, 60) << "any other alignment leaves the icon where it is";
 }
 
+TEST_F(QvPictureTest, shouldPaintEachFrameLineOnTheNearestPixelInItsColour)
+{
+    put(button.get(), BorderColor1, rgb(255, 0, 0));
+    put(button.get(), BorderColor2, rgb(0, 0, 255));
+    const QImage shot = button->grab().toImage();
+    // left at x 0, top at y 0; right at 1180 twips = 78.7 px, bottom at 355 twips = 23.7 px
+    EXPECT_EQ(shot.pixelColor(0, 10), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(40, 0), QColor(255, 0, 0));
+    EXPECT_EQ(shot.pixelColor(79, 10), QColor(0, 0, 255));
+    EXPECT_EQ(shot.pixelColor(40, 24), QColor(0, 0, 255));
+    EXPECT_NE(shot.pixelColor(40, 10), QColor(255, 0, 0)) << "the panel itself is not painted as frame";
+}
+
 struct Release
 {
     int x;
