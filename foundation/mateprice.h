@@ -1,0 +1,80 @@
+#pragma once
+// Writers and readers of resource prices in the work database (MatePrice with its summary
+// MateInfo), the VAT split of a market price, and the fall-back from the work's own price to the
+// library price files. A resource is WorkID + MateID + MateKey + DEKey throughout; MateID 0 is no
+// resource. Nothing is cached and no message is shown.
+//
+// Each writer opens the work database itself, and lands the price row, its MateInfo column and
+// the invalidation of the items that use the resource in one transaction: all of them or none.
+// Writer errors: DaoError of the database layer (missing file, missing table, write error) or
+// PriceError; in both cases the work database is as it was before the call.
+#include "dao/database.h"
+
+#include <QString>
+#include <optional>
+
+namespace qv {
+
+// The price value that stands for "the work holds no price row".
+inline constexpr double NoPrice = -0.0001;
+
+// Stores a market price given with VAT. A new "SC" row takes its VAT rate from SLCoe of the
+// resource's Mate row in the material library of MateKey (the data folder's "材料库/"; 0 when the
+// library has no such row); an existing row keeps its own rate. Price is the part without VAT
+// under "一般增值税", else the given price; MateInfo.Price_SC follows Price. The items that use the
+// resource are marked stale when the row is new or its Price changed.
+// Errors: PriceError when a new row's material library is not found or its rate is -100.
+void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID,
+                      qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_Price);
+
+// Stores both parts of a market price as the caller worked them out, with the rate and TranKind
+// (1: the price without VAT was entered). Price, MateInfo.Price_SC and the invalidation as above.
+void SaveMatePrice_SCTax(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
+                         const QString &p_MateKey, const QString &p_DEKey, double p_NoSJPrice,
+                         double p_HaveSJPrice, double p_SLCoe, short p_TranKind);
+
+// Settlement price: the "JS" row only, no MateInfo column, no invalidation.
+void SaveMatePrice_JS(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
+                      const QString &p_MateKey, const QString &p_DEKey, double p_Price);
+// Quota base price ("DE", MateInfo.Price_DE) and regional price ("DQ", MateInfo.Price_DQ); the
+// items that use the resource are marked stale when the row is new or its Price changed.
+void SaveMatePrice_DE(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
+                      const QString &p_MateKey, const QString &p_DEKey, double p_Price);
+void SaveMatePrice_DQ(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
+                      const QString &p_MateKey, const QString &p_DEKey, double p_Price);
+
+// The price without VAT: p_HaveSJPrice / (1 + p_SLCoe / 100), rounded to p_Digits decimals with
+// halves to even. p_Digits not above 0 is set to 2 first, and the caller sees the change.
+// Errors: PriceError for a rate of -100, which leaves no price without VAT.
+double GetNoSJPrice(double p_HaveSJPrice, double p_SLCoe, int &p_Digits);
+
+// The settlement price of the resource, 0 when it has none; no value for MateID 0.
+// Errors: DaoError.
+std::optional<double> GetMatePrice_JS(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
+                                      const QString &p_MateKey, const QString &p_DEKey);
+
+// Price of the work's own row of that price key; NoPrice when there is none. Errors: DaoError.
+double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                         const QString &p_DEKey, const QString &p_PriceKey);
+
+// The library price of a resource: the first Price row of its MateID in the price file
+// p_PriceRoot + MateKey + "/" + p_PriceFile, or, when that file is missing, in the material
+// library's default price file ("DefaultPriceMDB") of the same folder; 0 when p_PriceFile is "",
+// neither file exists or the file has no row. Errors: PriceError when the material library is not
+// found in the "材料库/" folder beside the price root, or a name would leave the price folder;
+// DaoError for a file that cannot be read.
+double GetMatePrice_Lib(const QString &p_PriceRoot, const QString &p_PriceFile, qint32 p_MateID,
+                        const QString &p_MateKey);
+
+// One price of a resource as the grid shows it: for MateID below 0 the work's row (NoPrice when
+// there is none, no library to fall back to); above 0 the work's row for "SC" when there is one,
+// else (and for every other key) GetMatePrice_Lib; 0 for MateID 0. Errors: as those two.
+double FindMatePrice(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                     const QString &p_DEKey, const QString &p_PriceRoot, const QString &p_PriceFile,
+                     const QString &p_PriceKey);
+// The same rule on a work database the caller holds open.
+double FindMatePrice(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                     const QString &p_DEKey, const QString &p_PriceRoot, const QString &p_PriceFile,
+                     const QString &p_PriceKey);
+
+} // namespace qv
