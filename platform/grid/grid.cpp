@@ -1034,6 +1034,9 @@ void Grid::changeEvent(QEvent *event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         d->fonts = {};
+        for (auto &cache : d->laidOut)
+            cache.clear();
+        d->laidOutCount = 0;
         d->applyRowHeights();
         d->applyHeaders();
     }

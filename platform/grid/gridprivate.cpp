@@ -432,9 +432,7 @@ void GridPrivate::paintCell(QPainter *p, const QRect &rect, int r, int c, bool f
     if (!text.isEmpty()) {
         p->setFont(font(s.flags));
         p->setPen(fore);
-        const int flags = int(toQt(alignmentOf(r, c), text))
-                        | (wordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
-        p->drawText(content, flags, text);
+        paintText(p, content, text, s.flags, toQt(alignmentOf(r, c), text));
     }
     if (current && editable == EditMode::KeyboardMouse && effectiveComboList(r, c) == QLatin1String("...")) {
         QStyleOptionButton opt;
@@ -453,6 +451,50 @@ void GridPrivate::paintCell(QPainter *p, const QRect &rect, int r, int c, bool f
         p->setBrush(Qt::NoBrush);
         p->drawRect(rect.adjusted(1, 1, -1, -1));
     }
+}
+
+void GridPrivate::paintText(QPainter *p, const QRect &area, const QString &text, quint8 fontFlags,
+                            Qt::Alignment align) const
+{
+    // Laid-out text draws its underline off place; such cells are few (links, marks).
+    if (wordWrap || (fontFlags & CellStyle::Underline) || text.contains(QLatin1Char('\n'))) {
+        p->drawText(area, int(align) | (wordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)), text);
+        return;
+    }
+    auto &cache = laidOut[fontFlags & 7];
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        if (laidOutCount >= 8192) {
+            for (auto &c : laidOut)
+                c.clear();
+            laidOutCount = 0;
+        }
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font(fontFlags));
+        it = cache.insert(text, laid);
+        ++laidOutCount;
+    }
+    const QSizeF size = it->size();
+    qreal x = area.left(), y = area.top();
+    if (size.width() < area.width()) {
+        if (align & Qt::AlignHCenter)
+            x += (area.width() - size.width()) / 2;
+        else if (align & Qt::AlignRight)
+            x += area.width() - size.width();
+    }
+    if (align & Qt::AlignVCenter)
+        y += (area.height() - size.height()) / 2;
+    else if (align & Qt::AlignBottom)
+        y += area.height() - size.height();
+    const bool clip = size.width() > area.width() || size.height() > area.height();
+    if (clip) {
+        p->save();
+        p->setClipRect(area, Qt::IntersectClip);
+    }
+    p->drawStaticText(QPointF(x, y), *it);
+    if (clip)
+        p->restore();
 }
 
 // ---------------------------------------------------------------- editing

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QPixmap>
 #include <QPointer>
+#include <QHash>
+#include <QStaticText>
 #include <array>
 #include <optional>
 #include <vector>
@@ -60,6 +62,7 @@ public:
     QString effectiveComboList(int row, int col) const;
     const QFont &font(quint8 flags) const;
     void paintCell(QPainter *p, const QRect &rect, int row, int col, bool fixed, bool selected) const;
+    void paintText(QPainter *p, const QRect &area, const QString &text, quint8 fontFlags, Qt::Alignment align) const;
     QRect tickRect(const QRect &cell, int row, int col) const;
     QRect outlineBoxRect(const QRect &cell, int row) const;
     QRect cellButtonRect(const QRect &cell) const;
@@ -122,6 +125,9 @@ public:
     QColor backColorSel = QColor(10, 36, 106);
     QColor foreColorSel = Qt::white;
     mutable std::array<std::optional<QFont>, 8> fonts;
+    // Laid-out single-line texts per font variant, so a repaint does not shape them again.
+    mutable std::array<QHash<QString, QStaticText>, 8> laidOut;
+    mutable int laidOutCount = 0;
 };
 
 } // namespace qv::grid
