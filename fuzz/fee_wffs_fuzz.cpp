@@ -239,10 +239,12 @@ private:
         return left;
     }
 
+    // signAllowed is false for the operand of a sign, which also gets no full-width brackets of
+    // its own: an operand loses only one of each ("（-（[2]））" leaves "[2]）").
     Node factor(int depth, QString &text, bool signAllowed)
     {
         Node n;
-        const bool fullWidth = m_in.ConsumeIntegralInRange<int>(0, 7) == 0;
+        const bool fullWidth = signAllowed && m_in.ConsumeIntegralInRange<int>(0, 7) == 0;
         if (fullWidth)
             text += QChar(0xFF08);
         const int choice = m_in.ConsumeIntegralInRange<int>(0, 9);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVector>
+#include <cmath>
 #include <stdexcept>
 
 namespace qv::fee {
@@ -86,7 +87,9 @@ ExpandedWffs ExpandWffsRangeChecked(const QString &p_Text, int p_MaxRows)
         for (double k = range.first + 1; k <= range.last - 1; k += 1) {
             if (k > range.first + 1)
                 head += joiner;
-            head += range.prefix + qv::NumberText(k) + close;
+            // Row numbers are whole in practice; their text is then the plain integer.
+            const QString number = k == std::floor(k) && qAbs(k) < 1e15 ? QString::number(qint64(k)) : qv::NumberText(k);
+            head += range.prefix + number + close;
         }
         from = head.size();
         t = head + t.mid(dots + 3);
