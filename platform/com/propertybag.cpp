@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <limits>
 
 namespace qv::com {
 
@@ -153,8 +154,15 @@ QVariant PropertyBag::readProperty(const QString &key, const QVariant &defaultVa
     return i < 0 ? defaultValue : m_items[i].second;
 }
 
-void PropertyBag::writeProperty(const QString &key, const QVariant &value, const QVariant &defaultValue)
+void PropertyBag::writeProperty(const QString &key, const QVariant &given, const QVariant &defaultValue)
 {
+    // Colours arrive as unsigned 32-bit values; the bag keeps them as the Long of the same bits.
+    QVariant value = given;
+    if (given.typeId() == QMetaType::UInt)
+        value = QVariant(qint32(given.toUInt()));
+    else if ((given.typeId() == QMetaType::LongLong || given.typeId() == QMetaType::ULongLong)
+             && given.toLongLong() >= std::numeric_limits<qint32>::min() && given.toLongLong() <= std::numeric_limits<qint32>::max())
+        value = QVariant(qint32(given.toLongLong()));
     if (typeName(value).isEmpty()) {
         throw ComError(ComError::Code::TypeMismatch,
                        QStringLiteral("property %1: a property bag cannot hold a value of type %2")

@@ -28,7 +28,7 @@ public:
 
     // Stores value under key, keeping the position of an earlier write of the same key. When
     // defaultValue is given and value equals it, the key is left out (an earlier write removed).
-    // Throws ComError (TypeMismatch) for a value of a type the file format cannot hold.
+    // Unsigned and 64-bit integers that fit 32 bits are kept as Long (colours). Throws ComError (TypeMismatch) for a value of a type the file format cannot hold.
     void writeProperty(const QString &key, const QVariant &value, const QVariant &defaultValue = {});
 
     bool contains(const QString &key) const;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace qv::com {
@@ -46,8 +47,11 @@ QWidget *ControlRegistry::create(const QString &progId, QWidget *parent, const P
 {
     if (!isRegistered(progId)) {
         const QString typeLibrary = progId.section(QLatin1Char('.'), 0, 0);
+        // Only a plain library name is looked up, never a path taken from an identifier.
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_]+$"));
+        const bool plain = plainName.match(typeLibrary).hasMatch();
         for (const QString &name : {typeLibrary, QString(typeLibrary).remove(QLatin1Char('_'))}) {
-            if (isRegistered(progId) || name.isEmpty())
+            if (!plain || isRegistered(progId))
                 break;
             try {
                 loadLibrary(name);

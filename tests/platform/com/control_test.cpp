@@ -36,8 +36,10 @@ public:
         calls << QStringLiteral("ReadProperties:") + bag.readProperty(QStringLiteral("caption")).toString();
     }
     QStringList calls;
+    int lostFocusCount = 0;
 
 protected:
+    void lostFocus() override { ++lostFocusCount; }
     void resizeControl() override
     {
         calls << QStringLiteral("Resize");
@@ -104,6 +106,7 @@ TEST(Registry, shouldRefuseAnUnknownIdentifierAndAMissingLibrary)
     } catch (const ComError &e) {
         EXPECT_EQ(e.code(), ComError::Code::NotRegistered);
     }
+    EXPECT_THROW(ControlRegistry::instance().create(QStringLiteral("../../tmp/evil.Control")), ComError);
     try {
         ControlRegistry::instance().loadLibrary(QStringLiteral("NoSuchControlLibrary"));
         ADD_FAILURE() << "loaded";
@@ -133,7 +136,7 @@ TEST(Extender, shouldSizeInTwipsAndRaiseResizeOnAHiddenControl)
     delete probe;
 }
 
-TEST(Extender, shouldRaiseGotFocusOnceWhenFocusEntersTheControl)
+TEST(Extender, shouldRaiseGotFocusWhenFocusEntersAndLostFocusWhenItLeaves)
 {
     QWidget form;
     auto *probe = ControlRegistry::instance().create(QStringLiteral("Test_Probe.Probe"), &form);
@@ -147,6 +150,8 @@ TEST(Extender, shouldRaiseGotFocusOnceWhenFocusEntersTheControl)
     emit qApp->focusChanged(other, probe);
     emit qApp->focusChanged(probe, probe);
     EXPECT_EQ(got, 1);
+    emit qApp->focusChanged(probe, other);
+    EXPECT_EQ(static_cast<Probe *>(probe)->lostFocusCount, 1);
 }
 
 #include "control_test.moc"

@@ -43,7 +43,7 @@ TEST(PropertyBag, shouldRoundTripEveryTypeThroughAFile)
     PropertyBag inner;
     inner.writeProperty(QStringLiteral("Caption"), QStringLiteral("确定"));
     PropertyBag bag;
-    bag.writeProperty(QStringLiteral("BackColor"), qint32(0x8000000F));
+    bag.writeProperty(QStringLiteral("BackColor"), 0x8000000F); // unsigned: kept as the Long of its bits
     bag.writeProperty(QStringLiteral("DisLeft"), QVariant::fromValue<short>(50));
     bag.writeProperty(QStringLiteral("ShowCloseBotton"), true);
     bag.writeProperty(QStringLiteral("Caption"), QStringLiteral("多行\n<文本> & \"引号\""));
