@@ -75,6 +75,8 @@ struct QvTab::Private
         e.lbl->setObjectName(QStringLiteral("lbl%1").arg(i));
         e.img->setObjectName(QStringLiteral("img%1").arg(i));
         e.img->setPixmap(img1);
+        // The icon sits in the caption's three leading blanks; keep the text clear of it in any font.
+        e.lbl->setContentsMargins(6, 0, 0, 0);
         for (QLabel *part : {e.lbl, e.img}) {
             part->installEventFilter(&q);
             part->setMouseTracking(true);
