@@ -8,6 +8,8 @@
 #include "ui/scripteddialogs.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -145,8 +147,36 @@ TEST_F(WithDataTest, shouldFailNamingTheFileForAMissingTableOrANullRow)
 
 TEST_F(WithDataTest, shouldLeaveTheOldFileWhenTheNewOneCannotBeWritten)
 {
-    // Given a target folder that cannot be written (a file in place of a subfolder name makes
-    // the rename impossible even for root): a directory with the row's name
+    // Given an old file and a new content larger than the process may write (a file-size limit
+    // holds for root as well, unlike permissions)
+    tmp.write("out/a.KXJG", "old a");
+    const QString db = carrier({{"b.KXJG", QByteArray("new b")}, {"a.KXJG", QByteArray(256 * 1024, 'n')}});
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 128 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message;
+    try {
+        ExtractWithData(out(), db, true, true);
+    } catch (const dao::DaoError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    // Then the call fails naming the target, the old file is whole, no temporary file is left,
+    // the earlier row's file was written and no row was deleted
+    EXPECT_TRUE(message.contains(out() + "a.KXJG")) << message.toStdString();
+    EXPECT_EQ(tmp.read("out/a.KXJG"), "old a");
+    EXPECT_EQ(tmp.read("out/b.KXJG"), "new b");
+    EXPECT_EQ(QDir(out()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.KXJG", "b.KXJG"}));
+    EXPECT_EQ(carried(db), 2);
+}
+
+TEST_F(WithDataTest, shouldFailNamingTheTargetWhenAFolderStandsInItsPlace)
+{
+    // Given a folder with the row's name in the target folder
     QDir().mkpath(tmp.file("out/a.KXJG"));
     tmp.write("out/b.KXJG", "old b");
     const QString db = carrier({{"b.KXJG", QByteArray("new b")}, {"a.KXJG", QByteArray("new a")}});
