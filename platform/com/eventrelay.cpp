@@ -3,6 +3,8 @@
 #include "com/comerror.h"
 #include "com/dispatch.h"
 
+#include <QDebug>
+
 namespace qv::com {
 
 namespace {
@@ -63,7 +65,13 @@ void EventRelay::deliver(void **argv)
     args.reserve(n);
     for (int i = 0; i < n; ++i)
         args.append(QVariant(parameterType(m_signal, i), argv[i + 1]));
-    m_handler(args);
+    try {
+        m_handler(args);
+    } catch (const std::exception &e) {
+        // A host's failure stays with the host: it must not unwind through the control and Qt.
+        qWarning().noquote() << "event" << m_signal.name() << "handler failed:" << e.what();
+        return;
+    }
     for (int i = 0; i < n && i < args.size(); ++i) {
         if (!isByReference(m_signal, i))
             continue;

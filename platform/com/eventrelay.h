@@ -15,7 +15,8 @@ namespace qv::com {
 
 using EventHandler = std::function<void(QVariantList &args)>;
 
-// Connects handler to the event; the connection ends with control or with context.
+// Connects handler to the event; the connection ends with control or with context. A handler
+// that throws is logged and its argument changes are dropped; the control goes on.
 // An event name not in the control's table is looked up among its signals by name.
 // Throws ComError (UnknownMember) when the control has no such event.
 QMetaObject::Connection connectEvent(QObject *control, int eventDispid, QObject *context, EventHandler handler);

@@ -192,6 +192,17 @@ TEST(Events, shouldConnectByNameAndLeaveByValueArgumentsAlone)
     EXPECT_EQ(name, QStringLiteral("定额"));
 }
 
+TEST(Events, shouldKeepAThrowingHandlerFromReachingTheControl)
+{
+    Sample s;
+    connectEvent(&s, 2, &s, [](QVariantList &args) {
+        args[0] = 0;
+        throw std::runtime_error("host failed");
+    });
+    s.raiseKey(65);
+    EXPECT_EQ(s.lastCode(), 65) << "changes of a failed handler are not written back";
+}
+
 TEST(Events, shouldEndTheConnectionWithTheHost)
 {
     Sample s;
