@@ -22,7 +22,7 @@ public:
         Text,      // a caption and a single-line text box; keys in it raise textKeyDown
         Label,     // a caption only, no command
         Menu,      // a drop-down: a click opens the band named by menuBand() below the tool
-        Widget     // hosts a widget of the caller's (a form in a floating band)
+        Widget     // hosts a widget of the caller's; shown by floating bands only
     };
 
     // Tools are made by Band::addTool and Band::insertTool.

@@ -268,7 +268,7 @@ void UserTable::ReLoad()
     }
     step("outer lines", [&] {
         if (n == 0)
-            throw ComError(ComError::Code::UnknownMember, QStringLiteral("UserTable: no rows"));
+            return; // no row to frame
         const TwipsRect last = twipsModel().box(d->txt[n - 1]->objectName());
         model().moveLine(topLine, TwipsLine{10, 0, last.right(), 0});
         const double b = twipsModel().line(rowLine(n)).geometry.y1 + 10;
