@@ -15,6 +15,7 @@ namespace qv::dao {
 class Connection;
 class Recordset;
 
+// Members that name no errors never fail; every error is a DaoError naming the file.
 class Database
 {
 public:
@@ -49,6 +50,7 @@ public:
     void executeScript(const QString &sql) const;
 
     // Table names in schema order, without the engine's and this layer's internal tables.
+    // Errors (for these and the definitions below): a closed database.
     QStringList tableDefs() const;
     bool hasTable(const QString &table, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // The columns of a table in their order. Errors: no such table.

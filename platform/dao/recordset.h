@@ -13,6 +13,7 @@ namespace qv::dao {
 
 class Connection;
 
+// Members that name no errors never fail; every error is a DaoError naming the file and the SQL.
 class Recordset
 {
 public:
