@@ -62,6 +62,9 @@ public:
     void giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept;
 
     int transactionDepth = 0;
+    // Highest counter number handed out by addNew per table (lower-case name), so two pending
+    // new records of one handle never announce the same number.
+    QHash<QString, qint64> reservedCounters;
 
 private:
     sqlite3 *m_db;

@@ -198,7 +198,9 @@ struct Recordset::Data
         Statement top(c, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdentifier(table)));
         if (top.step())
             next = std::max(next, top.column(0).toLongLong());
-        return next + 1;
+        qint64 &reserved = c.reservedCounters[table.toLower()];
+        reserved = std::max(next, reserved) + 1;
+        return reserved;
     }
 
     void find(size_t from, const QString &field, const QVariant &value)

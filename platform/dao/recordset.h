@@ -53,7 +53,8 @@ public:
     void setValue(int index, const QVariant &value);
 
     // Starts a new record. Its counter field, if the recordset has one, holds the number the
-    // record will get from the moment addNew returns. Errors: the recordset cannot be updated.
+    // record will get from the moment addNew returns; numbers are not reused, and two pending new
+    // records of one handle get different ones. Errors: the recordset cannot be updated.
     void addNew();
     // Starts editing the current record. Errors: no current record, cannot be updated.
     void edit();

@@ -107,6 +107,22 @@ TEST_F(RecordsetTest, shouldGiveTheCounterAtAddNewAndStoreTheRecordUnderIt)
     EXPECT_EQ(stored().size(), 3);
 }
 
+TEST_F(RecordsetTest, shouldGiveTwoPendingNewRecordsOfOneHandleDifferentCounters)
+{
+    dao::Recordset parent = db.openTable("Mate");
+    dao::Recordset child = db.openTable("Mate");
+    parent.addNew();
+    child.addNew();
+    const qlonglong parentID = parent.value("ID").toLongLong();
+    const qlonglong childID = child.value("ID").toLongLong();
+    EXPECT_NE(parentID, childID);
+    child.setValue("OCode", parentID);
+    child.update();
+    parent.update();
+    EXPECT_EQ(db.openRecordset("SELECT OCode FROM Mate WHERE ID=?", {childID}).value(0).toLongLong(), parentID);
+    EXPECT_EQ(db.openRecordset("SELECT * FROM Mate WHERE ID=?", {parentID}).recordCount(), 1);
+}
+
 TEST_F(RecordsetTest, shouldWriteEditsBackByRowAndRereadTheStoredValue)
 {
     // Given a recordset on the second record
