@@ -1,6 +1,7 @@
 #include "grid/grid.h"
 
 #include "grid/gridcombo.h"
+#include "grid/gridcorner.h"
 #include "grid/griddelegate.h"
 #include "grid/gridheader.h"
 #include "grid/gridmodel.h"
@@ -141,6 +142,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent), d(std::make_unique<GridPrivate
     viewport()->setMouseTracking(true);
     d->hHeader->viewport()->installEventFilter(this);
     d->vHeader->viewport()->installEventFilter(this);
+    d->corner = new GridCorner(d.get(), this);
+    d->corner->installEventFilter(this);
     connect(d->hHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (!d->applyingSizes && d->allowUserResizing)
             d->store.column(d->model->storeCol(logical)).width = size * TwipsPerPixel;
@@ -216,11 +219,12 @@ int Grid::fixedRows() const { return d->model->fixedRows(); }
 
 void Grid::setFixedRows(int rows)
 {
-    if (rows < 0 || rows > 1)
-        throw std::invalid_argument(QStringLiteral("grid \"%1\": FixedRows %2: the grid has 0 or 1 fixed rows")
-                                        .arg(objectName()).arg(rows).toStdString());
+    if (rows < 0)
+        throw std::invalid_argument(QStringLiteral("grid \"%1\": FixedRows %2 is negative").arg(objectName()).arg(rows).toStdString());
     if (rows == fixedRows())
         return;
+    if (isEditing())
+        closeEditor(d->editor, QAbstractItemDelegate::RevertModelCache);
     d->model->setFixed(rows, fixedCols());
     d->afterReset();
 }
@@ -229,11 +233,12 @@ int Grid::fixedCols() const { return d->model->fixedCols(); }
 
 void Grid::setFixedCols(int cols)
 {
-    if (cols < 0 || cols > 1)
-        throw std::invalid_argument(QStringLiteral("grid \"%1\": FixedCols %2: the grid has 0 or 1 fixed columns")
-                                        .arg(objectName()).arg(cols).toStdString());
+    if (cols < 0)
+        throw std::invalid_argument(QStringLiteral("grid \"%1\": FixedCols %2 is negative").arg(objectName()).arg(cols).toStdString());
     if (cols == fixedCols())
         return;
+    if (isEditing())
+        closeEditor(d->editor, QAbstractItemDelegate::RevertModelCache);
     d->model->setFixed(fixedRows(), cols);
     d->afterReset();
 }
@@ -907,7 +912,7 @@ bool Grid::event(QEvent *event)
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == d->hHeader->viewport() || watched == d->vHeader->viewport())
+    if ((watched == d->hHeader->viewport() || watched == d->vHeader->viewport() || watched == d->corner)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove))
         mouseEvent(watched, static_cast<QMouseEvent *>(event));
@@ -920,12 +925,15 @@ bool Grid::mouseEvent(QObject *source, QMouseEvent *event)
     int r = -1, c = -1;
     if (source == d->hHeader->viewport()) {
         const int section = d->hHeader->logicalIndexAt(pos.x());
-        r = fixedRows() > 0 ? 0 : -1;
+        r = d->fixedRowAt(pos.y());
         c = section < 0 ? -1 : d->model->storeCol(section);
     } else if (source == d->vHeader->viewport()) {
         const int section = d->vHeader->logicalIndexAt(pos.y());
         r = section < 0 ? -1 : d->model->storeRow(section);
-        c = fixedCols() > 0 ? 0 : -1;
+        c = d->fixedColAt(pos.x());
+    } else if (source == d->corner) {
+        r = d->fixedRowAt(pos.y());
+        c = d->fixedColAt(pos.x());
     } else {
         const int vr = rowAt(pos.y()), vc = columnAt(pos.x());
         r = vr < 0 ? -1 : d->model->storeRow(vr);
@@ -1027,6 +1035,18 @@ void Grid::mouseMoveEvent(QMouseEvent *event)
 {
     mouseEvent(viewport(), event);
     QTableView::mouseMoveEvent(event);
+}
+
+void Grid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!d->corner)
+        return;
+    const bool shown = !d->hHeader->isHidden() && !d->vHeader->isHidden();
+    d->corner->setGeometry(d->vHeader->x(), d->hHeader->y(), d->vHeader->width(), d->hHeader->height());
+    d->corner->setVisible(shown);
+    if (shown)
+        d->corner->raise();
 }
 
 void Grid::changeEvent(QEvent *event)

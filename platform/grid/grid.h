@@ -56,8 +56,9 @@ public:
     void setRows(int rows);
     int cols() const;
     void setCols(int cols);
-    // 0 or 1 fixed rows (the header row) and 0 or 1 fixed columns; larger values are refused
-    // with std::invalid_argument.
+    // Fixed rows (the header rows) and fixed columns: drawn in the header look, never scrolled,
+    // selected or edited. Counts above the grid's rows or columns are kept and take effect as
+    // the grid grows.
     int fixedRows() const;
     void setFixedRows(int rows);
     int fixedCols() const;
@@ -232,11 +233,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void updateGeometries() override;
 
 private:
     friend class GridPrivate;
     friend class GridDelegate;
     friend class GridHeader;
+    friend class GridCorner;
     void checkRow(int row, const char *member) const;
     void checkCol(int col, const char *member) const;
     void resizeStore(int rows, int cols);

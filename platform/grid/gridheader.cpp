@@ -28,11 +28,21 @@ QSize GridHeader::sizeHint() const
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     const GridModel *model = m_grid->model;
+    const CellStore &store = m_grid->store;
     if (orientation() == Qt::Horizontal) {
-        if (model->fixedRows() > 0)
-            m_grid->paintCell(painter, rect, 0, model->storeCol(logicalIndex), true, false);
-    } else if (model->fixedCols() > 0 && logicalIndex < model->rowCount()) {
-        m_grid->paintCell(painter, rect, model->storeRow(logicalIndex), 0, true, false);
+        int y = rect.top();
+        for (int r = 0; r < std::min(model->fixedRows(), store.rows()); ++r) {
+            const int h = m_grid->shownFixedRowPx(r);
+            m_grid->paintCell(painter, QRect(rect.left(), y, rect.width(), h), r, model->storeCol(logicalIndex), true, false);
+            y += h;
+        }
+    } else if (logicalIndex < model->rowCount()) {
+        int x = rect.left();
+        for (int c = 0; c < std::min(model->fixedCols(), store.cols()); ++c) {
+            const int w = m_grid->shownFixedColPx(c);
+            m_grid->paintCell(painter, QRect(x, rect.top(), w, rect.height()), model->storeRow(logicalIndex), c, true, false);
+            x += w;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "grid/gridprivate.h"
 
 #include "grid/grid.h"
+#include "grid/gridcorner.h"
 #include "grid/griddelegate.h"
 #include "grid/gridheader.h"
 #include "grid/gridmodel.h"
@@ -68,16 +69,51 @@ int GridPrivate::colWidthPx(int c) const
     return w < 0 ? 64 : px(w);
 }
 
+int GridPrivate::shownFixedRowPx(int r) const
+{
+    return store.row(r).hidden ? 0 : rowHeightPx(r);
+}
+
+int GridPrivate::shownFixedColPx(int c) const
+{
+    const ColumnInfo &info = store.column(c);
+    return info.hidden || info.width == 0 ? 0 : colWidthPx(c);
+}
+
 int GridPrivate::fixedRowHeightPx() const
 {
-    return model->fixedRows() > 0 && store.rows() > 0 ? rowHeightPx(0) : 0;
+    int h = 0;
+    for (int r = 0; r < std::min(model->fixedRows(), store.rows()); ++r)
+        h += shownFixedRowPx(r);
+    return h;
 }
 
 int GridPrivate::fixedColWidthPx() const
 {
-    if (model->fixedCols() == 0 || store.cols() == 0 || store.column(0).hidden)
-        return 0;
-    return colWidthPx(0);
+    int w = 0;
+    for (int c = 0; c < std::min(model->fixedCols(), store.cols()); ++c)
+        w += shownFixedColPx(c);
+    return w;
+}
+
+int GridPrivate::fixedRowAt(int y) const
+{
+    for (int r = 0; r < std::min(model->fixedRows(), store.rows()); ++r) {
+        y -= shownFixedRowPx(r);
+        if (y < 0)
+            return r;
+    }
+    return -1;
+}
+
+int GridPrivate::fixedColAt(int x) const
+{
+    for (int c = 0; c < std::min(model->fixedCols(), store.cols()); ++c) {
+        x -= shownFixedColPx(c);
+        if (x < 0)
+            return c;
+    }
+    return -1;
 }
 
 void GridPrivate::applyColumn(int c)
@@ -135,6 +171,7 @@ void GridPrivate::applyHeaders()
     q->updateGeometries();
     hHeader->viewport()->update();
     vHeader->viewport()->update();
+    corner->update();
 }
 
 void GridPrivate::applySpans()
@@ -209,6 +246,7 @@ void GridPrivate::scheduleRepaint()
     q->viewport()->update();
     hHeader->viewport()->update();
     vHeader->viewport()->update();
+    corner->update();
 }
 
 // ---------------------------------------------------------------- current cell

@@ -22,6 +22,7 @@ class Grid;
 class GridModel;
 class GridDelegate;
 class GridHeader;
+class GridCorner;
 
 class GridPrivate
 {
@@ -33,8 +34,14 @@ public:
     int defaultRowHeightPx() const;
     int rowHeightPx(int row) const;
     int colWidthPx(int col) const;
+    // The fixed rows stack in the horizontal header, the fixed columns sit side by side in the
+    // vertical one; these give their sizes and the fixed row or column at a header offset.
+    int shownFixedRowPx(int row) const;
+    int shownFixedColPx(int col) const;
     int fixedRowHeightPx() const;
     int fixedColWidthPx() const;
+    int fixedRowAt(int y) const;
+    int fixedColAt(int x) const;
     void applyColumn(int col);
     void applyColumns();
     void applyRowHeight(int row);
@@ -84,6 +91,7 @@ public:
     GridDelegate *delegate = nullptr;
     GridHeader *hHeader = nullptr;
     GridHeader *vHeader = nullptr;
+    GridCorner *corner = nullptr;
 
     int row = -1, col = -1, rowSel = -1, colSel = -1;
     int mouseRow = -1, mouseCol = -1;

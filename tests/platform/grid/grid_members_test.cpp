@@ -2,6 +2,7 @@
 #include "grid/grid.h"
 
 #include <QHeaderView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using qv::grid::CellProperty;
@@ -94,7 +95,7 @@ TEST(GridMembers, shouldRefuseIndexesOutsideTheGridNamingTheGrid)
     }
     EXPECT_THROW(g.setColWidth(2, 100), std::out_of_range);
     EXPECT_THROW(g.setRows(-1), std::invalid_argument);
-    EXPECT_THROW(g.setFixedRows(2), std::invalid_argument);
+    EXPECT_THROW(g.setFixedCols(-1), std::invalid_argument);
 }
 
 TEST(GridMembers, shouldApplyLooksOverARangeAndLeaveOtherCellsAlone)
@@ -255,4 +256,34 @@ TEST(GridMembers, shouldScrollARowToTheTopAndSkipHiddenRows)
     EXPECT_EQ(g.topRow(), 200);
     EXPECT_FALSE(g.rowShown(121));
     EXPECT_TRUE(g.rowShown(122));
+}
+
+TEST(GridMembers, shouldKeepSeveralFixedColumnsOutOfTheScrollingCells)
+{
+    // Given a grid whose first three columns become fixed, as a header double-click asks
+    Grid g;
+    g.resize(600, 200);
+    g.setCols(6);
+    g.setRows(5);
+    g.setColWidth(0, 300);
+    g.setColWidth(1, 900);
+    g.setColWidth(2, 600);
+    g.setTextMatrix(2, 1, QStringLiteral("C001"));
+    g.setCol(1);
+    g.show();
+    g.setFixedCols(3);
+    // Then the scrolling cells begin at column 3, the current cell moved there, and the fixed
+    // columns sit side by side in the row header with their widths
+    EXPECT_EQ(g.model()->columnCount(), 3);
+    EXPECT_EQ(g.col(), 3);
+    EXPECT_EQ(g.verticalHeader()->sizeHint().width(), (300 + 900 + 600) / 15);
+    // And a press on the row header tells which fixed column is under the mouse
+    QTest::mousePress(g.verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(20 + 30, g.verticalHeader()->sectionViewportPosition(1) + 3));
+    EXPECT_EQ(g.mouseRow(), 2);
+    EXPECT_EQ(g.mouseCol(), 1);
+    // And one fixed column again gives the columns back
+    g.setFixedCols(1);
+    EXPECT_EQ(g.model()->columnCount(), 5);
+    EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("C001"));
 }
