@@ -29,22 +29,38 @@ struct Row
 
 const QString kRowidColumn = QStringLiteral("qv_rowid_");
 
+// Whether the statement groups its rows at its own level (a GROUP BY inside a subquery does not
+// count). Literals and quoted names are blanked out first.
+bool groupsRows(const QString &sql)
+{
+    static const QRegularExpression literals(QStringLiteral("'[^']*'|\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`"));
+    static const QRegularExpression grouping(QStringLiteral("\\bGROUP\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString bare = sql;
+    bare.replace(literals, QStringLiteral("''"));
+    int depth = 0;
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        const QChar c = bare.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && (c == QLatin1Char('G') || c == QLatin1Char('g'))
+                 && grouping.match(bare, i, QRegularExpression::NormalMatch,
+                                   QRegularExpression::AnchorAtOffsetMatchOption)
+                        .hasMatch())
+            return true;
+    }
+    return false;
+}
+
 // A SELECT that may be written back: the rowid is fetched alongside as a first column. DISTINCT,
 // compound selects and joins make that statement fail to prepare or name other tables; GROUP BY
 // would pair a row with an arbitrary rowid, so it is ruled out here.
 QString withRowid(const QString &sql)
 {
-    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression literals(QStringLiteral("'[^']*'|\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`"));
-    static const QRegularExpression grouping(QStringLiteral("\\bGROUP\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
     const auto m = select.match(sql);
-    if (!m.hasMatch())
-        return {};
-    QString bare = sql;
-    bare.remove(literals);
-    if (bare.contains(grouping))
+    if (!m.hasMatch() || groupsRows(sql))
         return {};
     return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + kRowidColumn + QStringLiteral(", ")
            + sql.mid(m.capturedEnd());

@@ -211,6 +211,9 @@ TEST_F(RecordsetTest, shouldRefuseToEditRowsThatDoNotComeFromOneTable)
         EXPECT_TRUE(errorOf([&] { rs.addNew(); }).contains("cannot be updated")) << sql;
     }
     EXPECT_TRUE(db.openRecordset("select code, name from Mate m where m.OCode>0").isUpdatable());
+    EXPECT_TRUE(db.openRecordset("SELECT * FROM Mate WHERE Name<>'group' AND OCode IN "
+                                 "(SELECT OCode FROM Mate GROUP BY OCode)")
+                    .isUpdatable());
 }
 
 TEST_F(RecordsetTest, shouldRefuseToMoveAwayFromAnEditNotUpdated)
