@@ -96,24 +96,25 @@ int GridPrivate::fixedColWidthPx() const
     return w;
 }
 
-int GridPrivate::fixedRowAt(int y) const
+// Index of the fixed row or column that covers offset `at` of a header, given their sizes.
+template <typename SizeOf> int indexAtOffset(int count, int at, SizeOf sizeOf)
 {
-    for (int r = 0; r < std::min(model->fixedRows(), store.rows()); ++r) {
-        y -= shownFixedRowPx(r);
-        if (y < 0)
-            return r;
+    for (int i = 0; i < count; ++i) {
+        at -= sizeOf(i);
+        if (at < 0)
+            return i;
     }
     return -1;
 }
 
+int GridPrivate::fixedRowAt(int y) const
+{
+    return indexAtOffset(std::min(model->fixedRows(), store.rows()), y, [this](int r) { return shownFixedRowPx(r); });
+}
+
 int GridPrivate::fixedColAt(int x) const
 {
-    for (int c = 0; c < std::min(model->fixedCols(), store.cols()); ++c) {
-        x -= shownFixedColPx(c);
-        if (x < 0)
-            return c;
-    }
-    return -1;
+    return indexAtOffset(std::min(model->fixedCols(), store.cols()), x, [this](int c) { return shownFixedColPx(c); });
 }
 
 void GridPrivate::applyColumn(int c)
