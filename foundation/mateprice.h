@@ -6,6 +6,8 @@
 //
 // Each writer opens the work database itself, and lands the price row, its MateInfo column and
 // the invalidation of the items that use the resource in one transaction: all of them or none.
+// A caller may hold the work database open meanwhile, but not inside a transaction of its own,
+// whose write lock the writer would wait for until the busy timeout fails it.
 // Writer errors: DaoError of the database layer (missing file, missing table, write error) or
 // PriceError; in both cases the work database is as it was before the call.
 #include "dao/database.h"

@@ -53,9 +53,10 @@ short workLevelFlag(const dao::Database &db, short workID, qint32 mateID, const 
     return rs.eof() ? 0 : 1;
 }
 
-// The items of the work whose analysis lists the resource.
+// The items of the work whose analysis lists the resource. "+WorkID" keeps the engine from
+// scanning the whole work by its WorkID index: the few nodes of the resource are found by ID.
 const QString kUsedByResource = QStringLiteral(
-    "WorkID=? AND ID IN (SELECT NodeID FROM Mate_Analyz WHERE MateID=? AND MateKey=? AND DEKey=?)");
+    "+WorkID=? AND ID IN (SELECT NodeID FROM Mate_Analyz WHERE MateID=? AND MateKey=? AND DEKey=?)");
 
 qint32 toID(const QVariant &value)
 {

@@ -49,8 +49,8 @@ short GetMateZG(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, cons
                 const QString &p_DEKey);
 
 // ID of the nearest proper ancestor of the Items row the recordset stands on whose ProjectKind is
-// "DataBook"; 0 when none is. Errors: DaoError naming the row where the ParentID chain runs in a
-// circle, or the recordset has no current row or no ParentID.
+// "DataBook"; 0 when none is (a Null ParentID counts as the top). Errors: DaoError naming the row
+// where the ParentID chain runs in a circle; DaoError when the recordset has no current row.
 qint32 GetDataBookID(const dao::Database &p_DB, const dao::Recordset &p_Item);
 
 // The query of the one Mate_Analyz row of a node and resource, all columns. Never fails.

@@ -49,7 +49,8 @@ CREATE TABLE Mate_Analyz (
     Num_JG DOUBLE,
     Num_SH DOUBLE
 );
-CREATE INDEX Mate_Analyz_Resource ON Mate_Analyz (WorkID, MateID, MateKey, DEKey, NodeID);
+-- MateID first: the invalidation looks the nodes of a resource up without the WorkID.
+CREATE INDEX Mate_Analyz_Resource ON Mate_Analyz (MateID, MateKey, DEKey, WorkID, NodeID);
 CREATE INDEX Mate_Analyz_Node ON Mate_Analyz (NodeID);
 
 CREATE TABLE WorkStruct (

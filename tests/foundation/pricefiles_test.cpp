@@ -11,6 +11,7 @@
 #include "foundation/plainname.h"
 #include "foundation/pricefiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -83,8 +84,11 @@ TEST_F(UserPriceFileTest, shouldBuildTheTemplatesFromTheSchema)
         EXPECT_EQ(index.openRecordset(QStringLiteral("SELECT * FROM \"Index\"")).recordCount(), 0);
     }
 
-    // And building them again replaces them
+    // And building them again replaces them, while a build that fails leaves them as they were
     EXPECT_NO_THROW(CreatePriceTemplates(folder.path(), QStringLiteral(QV_SCHEMA_DIR)));
+    EXPECT_ANY_THROW(CreatePriceTemplates(folder.path(), folder.file(QStringLiteral("no-schema"))));
+    EXPECT_TRUE(engine.openDatabase(folder.file(QStringLiteral("System/JG.mdb"))).hasTable(QStringLiteral("Price")));
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("System"))).entryList(QDir::Files).size(), 4);
 }
 
 TEST_F(UserPriceFileTest, shouldWriteAndReadUserPricesByTheWholeKey)

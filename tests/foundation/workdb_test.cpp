@@ -47,8 +47,8 @@ TEST_F(WorkDBTest, shouldFindTheFileBoundToTheFirstColumnOfEachPriceKey)
     for (const auto &c : cases) {
         fx.workExecute(QStringLiteral("DELETE FROM DEIndex"));
         fx.workExecute(QStringLiteral("INSERT INTO DEIndex (WorkID, DEKey, WithPriceCount, WithPriceName, "
-                                         "WithPriceKey) VALUES (1, 'DE1', ?, ?, ?)"),
-                          {c.count, QString::fromUtf8(c.names), QString::fromUtf8(c.keys)});
+                                      "WithPriceKey) VALUES (1, 'DE1', ?, ?, ?)"),
+                       {c.count, QString::fromUtf8(c.names), QString::fromUtf8(c.keys)});
         const dao::Database db = fx.openWork();
         EXPECT_EQ(GetPriceFileName_DE(db, 1, QStringLiteral("DE1")), QString::fromUtf8(c.de)) << c.what;
         EXPECT_EQ(GetPriceFileName_SC(db, 1, QStringLiteral("DE1")), QString::fromUtf8(c.sc)) << c.what;
