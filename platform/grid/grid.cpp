@@ -182,12 +182,9 @@ void Grid::resizeStore(int rows, int cols)
         closeEditor(d->editor, QAbstractItemDelegate::RevertModelCache);
     d->store.resize(rows, cols);
     if (cols == oldCols && rows > oldRows && !d->model->dirty()) {
-        d->model->rowsAppended(oldRows);
-        if (d->model->rowCount() == rows - d->model->fixedRows() && d->row >= 0) {
-            d->scheduleRepaint();
-            return;
-        }
-        d->afterReset();
+        if (d->model->rowsAppended(oldRows) || d->row < 0)
+            d->afterReset();
+        d->scheduleRepaint();
         return;
     }
     if (outlineCol() >= cols)

@@ -60,13 +60,13 @@ QModelIndex GridModel::cellIndex(int storeRow, int storeCol) const
     return r < 0 || c < 0 ? QModelIndex() : index(r, c);
 }
 
-void GridModel::rowsAppended(int oldRows)
+bool GridModel::rowsAppended(int oldRows)
 {
     const int rows = m_store.rows();
     if (m_dirty || m_anyHidden || m_cols != m_store.cols() || oldRows < std::max(1, m_fixedRows)
         || size_t(oldRows) != m_storeToView.size()) {
         rebuild();
-        return;
+        return true;
     }
     const int first = int(m_viewToStore.size());
     beginInsertRows({}, first, first + rows - oldRows - 1);
@@ -79,6 +79,7 @@ void GridModel::rowsAppended(int oldRows)
         m_indent[size_t(r)] = above.node ? qint16(std::max(0, int(above.level)) + 1) : m_indent[size_t(r - 1)];
     }
     endInsertRows();
+    return false;
 }
 
 void GridModel::rebuild()

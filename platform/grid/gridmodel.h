@@ -30,8 +30,9 @@ public:
     int viewCol(int storeCol) const { return storeCol - m_fixedCols; }
     QModelIndex cellIndex(int storeRow, int storeCol) const;
 
-    // The store gained rows at its end: announce them, cheaply when nothing is hidden.
-    void rowsAppended(int oldRows);
+    // The store gained rows at its end: announce them, cheaply when nothing is hidden. True
+    // when that took a rebuild (a model reset).
+    bool rowsAppended(int oldRows);
     // Columns, hidden rows or the outline changed: the view learns it at the next ensure().
     void markDirty() { m_dirty = true; }
     bool dirty() const { return m_dirty; }

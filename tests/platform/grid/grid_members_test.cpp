@@ -177,6 +177,14 @@ TEST(GridMembers, shouldKeepHiddenColumnsHiddenAcrossAReloadAndARowRebuild)
     EXPECT_TRUE(g.isColumnHidden(1)) << "view column of grid column 2";
     EXPECT_TRUE(g.isColumnHidden(2)) << "view column of grid column 3";
     EXPECT_FALSE(g.isColumnHidden(0));
+    // And rows appended below a collapsed node at the end keep them hidden too
+    g.setRows(3);
+    g.setIsSubtotal(2, true);
+    g.setIsCollapsed(2, 2);
+    ASSERT_TRUE(g.rowShown(2));
+    g.setRows(6);
+    EXPECT_FALSE(g.rowShown(4));
+    EXPECT_TRUE(g.isColumnHidden(1));
     // And a width above 0 shows the column again
     g.setColWidth(3, 1000);
     EXPECT_FALSE(g.isColumnHidden(2));
