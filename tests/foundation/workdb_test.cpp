@@ -90,6 +90,8 @@ TEST_F(WorkDBTest, shouldReadTheWorksLibrariesAndProjectKind)
     EXPECT_EQ(GetWithDEKey(db, 2), QString());
     EXPECT_EQ(GetWithDEKey(db, 9), QString());
     EXPECT_EQ(GetWorkMateKey(db, 1, fx.dataPath() + QStringLiteral("定额库/")), QStringLiteral("CJ1"));
+    // A work without a quota library has no material library either: the lookup says so
+    EXPECT_THROW(GetWorkMateKey(db, 9, fx.dataPath() + QStringLiteral("定额库/")), dao::DaoError);
     EXPECT_EQ(GetEditKind(db), QStringLiteral("GLQD"));
 }
 
