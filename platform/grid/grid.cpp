@@ -866,6 +866,12 @@ void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previou
     if (r == d->row && c == d->col)
         return;
     const int oldRow = d->row, oldCol = d->col;
+    bool cancel = false;
+    emit beforeRowColChange(oldRow, oldCol, r, c, cancel);
+    if (cancel) {
+        d->syncViewCurrent();
+        return;
+    }
     d->row = d->rowSel = r;
     d->col = d->colSel = c;
     emit afterRowColChange(oldRow, oldCol, r, c);

@@ -205,6 +205,8 @@ signals:
     // The new text is editText(); cancel keeps the old text.
     void validateEdit(int row, int col, bool &cancel);
     void afterEdit(int row, int col);
+    // Before the current cell moves, by the user or by a member; cancel keeps it where it is.
+    void beforeRowColChange(int oldRow, int oldCol, int newRow, int newCol, bool &cancel);
     void afterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     void rowColChange();
     void click();

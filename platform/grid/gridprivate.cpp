@@ -280,6 +280,12 @@ void GridPrivate::syncViewCurrent()
 void GridPrivate::moveCurrent(int r, int c, bool raiseEvents)
 {
     const int oldRow = row, oldCol = col;
+    if (raiseEvents && (oldRow != r || oldCol != c)) {
+        bool cancel = false;
+        emit q->beforeRowColChange(oldRow, oldCol, r, c, cancel);
+        if (cancel)
+            return;
+    }
     row = rowSel = r;
     col = colSel = c;
     syncViewCurrent();

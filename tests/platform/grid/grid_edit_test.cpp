@@ -226,3 +226,24 @@ TEST_F(EditFixture, shouldRaiseCellButtonClickForTheButtonOfTheCurrentCell)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(grid.editWindow(), nullptr);
 }
+
+TEST_F(EditFixture, shouldKeepTheCurrentCellWhenBeforeRowColChangeCancels)
+{
+    grid.select(1, 1);
+    bool refuse = true;
+    int after = 0;
+    QObject::connect(&grid, &Grid::beforeRowColChange, [&](int, int, int newRow, int, bool &cancel) {
+        cancel = refuse && newRow == 3;
+    });
+    QObject::connect(&grid, &Grid::afterRowColChange, [&](int, int, int, int) { ++after; });
+    QTest::keyClick(&grid, Qt::Key_Down); // to row 2: allowed
+    QTest::keyClick(&grid, Qt::Key_Down); // to row 3: refused
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.model()->index(1, 0), grid.currentIndex()) << "the view stays on row 2 too";
+    grid.setRow(3);
+    EXPECT_EQ(grid.row(), 2) << "a member move is refused the same way";
+    refuse = false;
+    grid.setRow(3);
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(after, 2);
+}
