@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using qv::grid::CellProperty;
 using qv::grid::Grid;
@@ -48,6 +49,30 @@ void BM_FillGrid(benchmark::State &state)
     state.counters["cells"] = double(Rows) * Cols;
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
+
+// The same fill with the texts made beforehand: the grid's own share of a load.
+void BM_FillGridPreformatted(benchmark::State &state)
+{
+    std::vector<QString> texts;
+    texts.reserve(size_t(Rows) * Cols);
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 0; c < Cols; ++c)
+            texts.push_back(QString::number(r * 7 + c, 'f', 2));
+    Grid g;
+    g.resize(1200, 800);
+    g.show();
+    for (auto _ : state) {
+        g.setRows(1);
+        g.setCols(Cols);
+        g.setRows(Rows + 1);
+        size_t i = 0;
+        for (int r = 1; r <= Rows; ++r)
+            for (int c = 0; c < Cols; ++c)
+                g.setTextMatrix(r, c, texts[i++]);
+        paint(g);
+    }
+}
+BENCHMARK(BM_FillGridPreformatted)->Unit(benchmark::kMillisecond);
 
 void BM_ReadBackGrid(benchmark::State &state)
 {
