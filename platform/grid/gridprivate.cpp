@@ -7,6 +7,7 @@
 #include "grid/gridmodel.h"
 
 #include "com/olecolor.h"
+#include "com/picture.h"
 #include "com/twips.h"
 
 #include <QApplication>
@@ -332,18 +333,8 @@ const CellStyle &GridPrivate::style(int r, int c) const { return styles.at(store
 void GridPrivate::changeStyle(int r1, int c1, int r2, int c2, CellProperty prop, const QVariant &value)
 {
     int pictureIndex = -1;
-    if (prop == CellProperty::Picture) {
-        const QPixmap pm = value.value<QPixmap>();
-        if (!pm.isNull()) {
-            for (size_t i = 0; i < pictures.size() && pictureIndex < 0; ++i)
-                if (pictures[i].cacheKey() == pm.cacheKey())
-                    pictureIndex = int(i);
-            if (pictureIndex < 0) {
-                pictureIndex = int(pictures.size());
-                pictures.push_back(pm);
-            }
-        }
-    }
+    if (prop == CellProperty::Picture)
+        pictureIndex = pictureFrom(value);
     quint32 colour = 0;
     if (prop == CellProperty::BackColor || prop == CellProperty::ForeColor) {
         colour = qv::com::oleColorFromVariant(value);
@@ -380,6 +371,35 @@ void GridPrivate::changeStyle(int r1, int c1, int r2, int c2, CellProperty prop,
             store.setStyle(r, c, it.value());
         }
     }
+}
+
+int GridPrivate::pictureFrom(const QVariant &value)
+{
+    // The same image set on many cells (a status icon per row) is kept once.
+    QPixmap pm;
+    qint64 key = 0;
+    if (value.metaType() == QMetaType::fromType<qv::com::Picture>()) {
+        const QImage image = value.value<qv::com::Picture>().image();
+        key = image.cacheKey();
+        if (!image.isNull())
+            pm = QPixmap::fromImage(image);
+    } else if (value.metaType() == QMetaType::fromType<QImage>()) {
+        const QImage image = value.value<QImage>();
+        key = image.cacheKey();
+        if (!image.isNull())
+            pm = QPixmap::fromImage(image);
+    } else {
+        pm = value.value<QPixmap>();
+        key = pm.cacheKey();
+    }
+    if (pm.isNull())
+        return -1;
+    for (size_t i = 0; i < pictureKeys.size(); ++i)
+        if (pictureKeys[i] == key)
+            return int(i);
+    pictureKeys.push_back(key);
+    pictures.push_back(pm);
+    return int(pictures.size() - 1);
 }
 
 QString GridPrivate::effectiveComboList(int, int c) const

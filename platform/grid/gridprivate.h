@@ -66,6 +66,8 @@ public:
     // --- looks
     const CellStyle &style(int row, int col) const;
     void changeStyle(int row1, int col1, int row2, int col2, CellProperty prop, const QVariant &value);
+    // Index of the picture in `pictures` (a QPixmap, QImage or qv::com::Picture); -1 for none.
+    int pictureFrom(const QVariant &value);
     QString effectiveComboList(int row, int col) const;
     const QFont &font(quint8 flags) const;
     void paintCell(QPainter *p, const QRect &rect, int row, int col, bool fixed, bool selected) const;
@@ -87,6 +89,7 @@ public:
     CellStore store;
     StyleTable styles;
     std::vector<QPixmap> pictures;
+    std::vector<qint64> pictureKeys; // cache key of the image or pixmap each came from
     GridModel *model = nullptr;
     GridDelegate *delegate = nullptr;
     GridHeader *hHeader = nullptr;

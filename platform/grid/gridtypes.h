@@ -19,7 +19,7 @@ enum Alignment : int {
 enum class CellProperty : int {
     Text = 0,
     Alignment = 2,       // an Alignment code; -1 returns the cell to its column's alignment
-    Picture = 3,         // a QPixmap (a null pixmap removes it)
+    Picture = 3,         // a QPixmap, QImage or qv::com::Picture (none or a null one removes it)
     PictureAlignment = 4,// an Alignment code for the picture
     Checked = 5,         // a Tick value
     BackColor = 6,       // an OLE colour (0x00BBGGRR or a system colour); 0 is the grid's default

@@ -1,7 +1,11 @@
 // The grid driven through its members: cells, looks over ranges, outline, hidden columns, merging.
 #include "grid/grid.h"
 
+#include "com/picture.h"
+
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -294,4 +298,21 @@ TEST(GridMembers, shouldKeepSeveralFixedColumnsOutOfTheScrollingCells)
     g.setFixedCols(1);
     EXPECT_EQ(g.model()->columnCount(), 5);
     EXPECT_EQ(g.textMatrix(2, 1), QStringLiteral("C001"));
+}
+
+TEST(GridMembers, shouldKeepOnePictureForAnImageSetOnManyCells)
+{
+    Grid g;
+    g.setCols(3);
+    g.setRows(100);
+    QImage globe(16, 16, QImage::Format_ARGB32);
+    globe.fill(Qt::blue);
+    const auto picture = qv::com::Picture::fromImage(globe);
+    for (int r = 1; r < 100; ++r)
+        g.setCell(CellProperty::Picture, r, 2, QVariant::fromValue(picture));
+    const QPixmap first = g.cell(CellProperty::Picture, 1, 2).value<QPixmap>();
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.cacheKey(), g.cell(CellProperty::Picture, 99, 2).value<QPixmap>().cacheKey());
+    g.setCell(CellProperty::Picture, 1, 2, QVariant());
+    EXPECT_TRUE(g.cell(CellProperty::Picture, 1, 2).value<QPixmap>().isNull());
 }
