@@ -151,11 +151,29 @@ void BM_FindMarketPrices_Library(benchmark::State &state)
     findAll(state, w);
 }
 
+// The work's own market prices read on a work database held open by the caller.
+void BM_FindMarketPrices_OpenWork(benchmark::State &state)
+{
+    const PriceWorld &w = world();
+    w.freshWork();
+    saveAll(w, 113);
+    const dao::Database db = dao::Engine().openDatabase(w.work());
+    for (auto _ : state) {
+        double sum = 0;
+        for (int id = 1; id <= kResources; ++id)
+            sum += FindMatePrice(db, 1, id, QStringLiteral("CJ1"), QStringLiteral("DE1"), w.priceRoot(),
+                                 QStringLiteral("market.KXJG"), QStringLiteral("SC"));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kResources);
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveMarketPrices_New)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveMarketPrices_Changed)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindMarketPrices_Work)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindMarketPrices_Library)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FindMarketPrices_OpenWork)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
