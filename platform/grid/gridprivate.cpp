@@ -376,29 +376,18 @@ void GridPrivate::changeStyle(int r1, int c1, int r2, int c2, CellProperty prop,
 int GridPrivate::pictureFrom(const QVariant &value)
 {
     // The same image set on many cells (a status icon per row) is kept once.
-    QPixmap pm;
-    qint64 key = 0;
-    if (value.metaType() == QMetaType::fromType<qv::com::Picture>()) {
-        const QImage image = value.value<qv::com::Picture>().image();
-        key = image.cacheKey();
-        if (!image.isNull())
-            pm = QPixmap::fromImage(image);
-    } else if (value.metaType() == QMetaType::fromType<QImage>()) {
-        const QImage image = value.value<QImage>();
-        key = image.cacheKey();
-        if (!image.isNull())
-            pm = QPixmap::fromImage(image);
-    } else {
-        pm = value.value<QPixmap>();
-        key = pm.cacheKey();
-    }
-    if (pm.isNull())
+    const bool picture = value.metaType() == QMetaType::fromType<qv::com::Picture>();
+    const bool isImage = picture || value.metaType() == QMetaType::fromType<QImage>();
+    const QImage image = picture ? value.value<qv::com::Picture>().image() : isImage ? value.value<QImage>() : QImage();
+    const QPixmap given = isImage ? QPixmap() : value.value<QPixmap>();
+    if (isImage ? image.isNull() : given.isNull())
         return -1;
+    const qint64 key = isImage ? image.cacheKey() : given.cacheKey();
     for (size_t i = 0; i < pictureKeys.size(); ++i)
         if (pictureKeys[i] == key)
             return int(i);
     pictureKeys.push_back(key);
-    pictures.push_back(pm);
+    pictures.push_back(isImage ? QPixmap::fromImage(image) : given);
     return int(pictures.size() - 1);
 }
 
