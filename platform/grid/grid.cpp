@@ -145,7 +145,9 @@ Grid::Grid(QWidget *parent) : QTableView(parent), d(std::make_unique<GridPrivate
     d->corner = new GridCorner(d.get(), this);
     d->corner->installEventFilter(this);
     connect(d->hHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!d->applyingSizes && d->allowUserResizing)
+        // Only a user's drag is a new width; the stretch of the last column is not.
+        const bool stretched = d->extendLastCol && logical == d->hHeader->logicalIndex(d->hHeader->count() - 1);
+        if (!d->applyingSizes && d->allowUserResizing && !stretched && size > 0)
             d->store.column(d->model->storeCol(logical)).width = size * TwipsPerPixel;
     });
     setBackColorBkg(Qt::white);

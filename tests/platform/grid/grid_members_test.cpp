@@ -316,3 +316,19 @@ TEST(GridMembers, shouldKeepOnePictureForAnImageSetOnManyCells)
     g.setCell(CellProperty::Picture, 1, 2, QVariant());
     EXPECT_TRUE(g.cell(CellProperty::Picture, 1, 2).value<QPixmap>().isNull());
 }
+
+TEST(GridMembers, shouldKeepTheLastColumnsWidthWhenItIsStretchedToTheEdge)
+{
+    Grid g;
+    g.setCols(3);
+    g.setRows(3);
+    g.setColWidth(2, 900);
+    g.setAllowUserResizing(1);
+    g.setExtendLastCol(true);
+    g.resize(800, 200);
+    g.show();
+    EXPECT_GT(g.columnWidth(1), 900 / 15) << "the view stretches it";
+    EXPECT_EQ(g.colWidth(2), 900) << "the grid keeps the width it was given";
+    g.horizontalHeader()->resizeSection(0, 100); // a user's drag on column 1
+    EXPECT_EQ(g.colWidth(1), 1500);
+}
