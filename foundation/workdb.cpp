@@ -46,7 +46,7 @@ short workLevelFlag(const dao::Database &db, short workID, qint32 mateID, const 
 {
     // The flag column is one of two fixed names, never outside text.
     const dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT ID FROM Mate_Analyz WHERE WorkID=? AND MateID=? AND MateKey=? AND DEKey=? AND %1=1 "
+        QStringLiteral("SELECT NodeID FROM Mate_Analyz WHERE WorkID=? AND MateID=? AND MateKey=? AND DEKey=? AND %1=1 "
                        "AND NodeID=0")
             .arg(flag),
         {workID, mateID, mateKey, deKey});
