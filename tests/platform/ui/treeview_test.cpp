@@ -1,0 +1,213 @@
+// The tree widget layer: add order apart from display order, live and stale node handles,
+// images, check boxes and the mouse signals.
+#include "ui/treeerror.h"
+#include "ui/treenode.h"
+#include "ui/treeview.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTreeWidget>
+
+using qv::ui::ImageList;
+using qv::ui::TreeError;
+using qv::ui::TreeNode;
+using qv::ui::TreeView;
+using Rel = qv::ui::TreeView::Relationship;
+
+namespace {
+
+// Keys in display order, depth first, children in brackets: "A(A1,A2),B".
+QString shape(QTreeWidgetItem *item);
+QString shapeOf(const TreeView &tree)
+{
+    QStringList parts;
+    for (int i = 0; i < tree.widget()->topLevelItemCount(); ++i)
+        parts << shape(tree.widget()->topLevelItem(i));
+    return parts.join(QLatin1Char(','));
+}
+QString shape(QTreeWidgetItem *item)
+{
+    QString text = item->text(0);
+    if (item->childCount() == 0)
+        return text;
+    QStringList kids;
+    for (int i = 0; i < item->childCount(); ++i)
+        kids << shape(item->child(i));
+    return text + QLatin1Char('(') + kids.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+class TreeViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tree.add({}, Rel::Last, "A", "A");
+        tree.add({}, Rel::Last, "B", "B");
+        tree.add("A", Rel::Child, "A1", "A1", 2, 3);
+        tree.add("A1", Rel::Previous, "A0", "A0");
+        tree.add("A", Rel::Next, "AB", "AB");
+    }
+
+    TreeView tree;
+};
+
+} // namespace
+
+TEST_F(TreeViewTest, shouldNumberNodesInTheOrderTheyWereAddedWhateverTheirPlace)
+{
+    EXPECT_EQ(shapeOf(tree), "A(A0,A1),AB,B");
+    QStringList byIndex;
+    for (int i = 1; i <= tree.count(); ++i)
+        byIndex << tree.keyAt(i);
+    EXPECT_EQ(byIndex.join(','), "A,B,A1,A0,AB");
+    EXPECT_EQ(tree.node("A0")->next()->key(), "A1");
+    EXPECT_EQ(tree.node("A1")->previous()->key(), "A0");
+    EXPECT_EQ(tree.node("A1")->parentNode()->key(), "A");
+    EXPECT_EQ(tree.node("A")->child()->key(), "A0");
+    EXPECT_EQ(tree.node("A")->children(), 2);
+    EXPECT_EQ(tree.node("B")->next(), nullptr);
+    EXPECT_EQ(tree.node("A")->parentNode(), nullptr);
+}
+
+TEST_F(TreeViewTest, shouldRefuseADuplicateKeyAnEmptyKeyAndAMissingRelative)
+{
+    EXPECT_THROW(tree.add({}, Rel::Last, "A1", "again"), TreeError);
+    EXPECT_THROW(tree.add({}, Rel::Last, "", "no key"), TreeError);
+    EXPECT_THROW(tree.add("Z", Rel::Child, "Z1", "orphan"), TreeError);
+    EXPECT_THROW(tree.node(0), TreeError);
+    EXPECT_THROW(tree.node(6), TreeError);
+    EXPECT_THROW(tree.node("Z"), TreeError);
+    EXPECT_EQ(tree.count(), 5) << "a refused add leaves no node behind";
+    EXPECT_EQ(tree.findNode("Z"), nullptr);
+}
+
+TEST_F(TreeViewTest, shouldChangeTheTreeAtOnceThroughANodeHandle)
+{
+    // Given the handle of a node
+    TreeNode *a = tree.node(1);
+
+    // When its members are set
+    a->setExpanded(true);
+    a->setImage(12);
+    a->setSelectedImage(1);
+    a->setText("甲");
+    tree.node("A1")->setSelected(true);
+
+    // Then the tree shows it at once and the same handle comes back
+    EXPECT_TRUE(tree.widget()->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree.expandedAt(1));
+    EXPECT_EQ(tree.widget()->topLevelItem(0)->text(0), "甲");
+    EXPECT_EQ(a->image(), 12);
+    EXPECT_EQ(a->selectedImage(), 1);
+    EXPECT_FALSE(tree.widget()->topLevelItem(0)->icon(0).isNull());
+    EXPECT_EQ(tree.node("A"), a);
+    EXPECT_EQ(tree.selectedNode()->key(), "A1");
+    EXPECT_EQ(tree.selectedIndex(), 3);
+
+    // And deselecting leaves no selected node
+    tree.node("A1")->setSelected(false);
+    EXPECT_EQ(tree.selectedNode(), nullptr);
+    EXPECT_EQ(tree.selectedIndex(), 0);
+}
+
+TEST_F(TreeViewTest, shouldRemoveASubtreeRenumberAndLeaveItsHandlesStaleButSafe)
+{
+    // Given handles on a parent and its child
+    TreeNode *a = tree.node("A");
+    TreeNode *a1 = tree.node("A1");
+    TreeNode *b = tree.node("B");
+
+    // When the parent is removed
+    tree.remove(a->index());
+
+    // Then its subtree is gone, later nodes move down, and the old handles refuse every use
+    EXPECT_EQ(shapeOf(tree), "AB,B");
+    EXPECT_EQ(tree.count(), 2);
+    EXPECT_EQ(b->index(), 1);
+    EXPECT_EQ(tree.node(2)->key(), "AB");
+    EXPECT_FALSE(a->isValid());
+    EXPECT_FALSE(a1->isValid());
+    EXPECT_THROW(a1->key(), TreeError);
+    EXPECT_THROW(a->setExpanded(true), TreeError);
+    EXPECT_THROW(tree.nodeRect(a1), TreeError);
+    EXPECT_EQ(tree.findNode("A1"), nullptr);
+
+    // And the keys can be used again
+    EXPECT_NO_THROW(tree.add({}, Rel::Last, "A1", "new"));
+
+    // And clearing leaves every handle stale
+    tree.clear();
+    EXPECT_EQ(tree.count(), 0);
+    EXPECT_FALSE(b->isValid());
+    EXPECT_THROW(b->text(), TreeError);
+}
+
+TEST_F(TreeViewTest, shouldShowAndKeepTicksWhileCheckBoxesComeAndGo)
+{
+    tree.setCheckboxes(true);
+    tree.node("A1")->setChecked(true);
+    EXPECT_EQ(tree.widget()->topLevelItem(0)->child(1)->checkState(0), Qt::Checked);
+
+    // A user's tick is read back
+    tree.widget()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(tree.node("AB")->checked());
+
+    tree.setCheckboxes(false);
+    EXPECT_FALSE(tree.widget()->topLevelItem(0)->child(1)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(tree.node("A1")->checked());
+    tree.add({}, Rel::Last, "C", "C");
+    EXPECT_FALSE(tree.node("C")->checked());
+}
+
+TEST(TreeViewMouse, shouldReportPressesAndLeaveTheSelectionOnARightPress)
+{
+    // Given a shown tree with its second node selected
+    TreeView tree;
+    tree.resize(200, 200);
+    tree.add({}, Rel::Last, "A", "A");
+    tree.add({}, Rel::Last, "B", "B");
+    tree.show();
+    tree.node("B")->setSelected(true);
+    QSignalSpy downs(&tree, &TreeView::mouseDown);
+    QSignalSpy clicks(&tree, &TreeView::nodeClick);
+    QSignalSpy doubles(&tree, &TreeView::doubleClick);
+    const QPoint onA = tree.nodeRect(tree.node("A")).center();
+
+    // When the right button goes down over the first node
+    QMouseEvent right(QEvent::MouseButtonPress, onA, tree.viewport()->mapToGlobal(onA), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &right);
+
+    // Then it is reported and the selection stays
+    ASSERT_EQ(downs.count(), 1);
+    EXPECT_EQ(downs.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(tree.selectedNode()->key(), "B");
+    EXPECT_EQ(clicks.count(), 0);
+
+    // When the left button goes down there and then double-clicks
+    QMouseEvent left(QEvent::MouseButtonPress, onA, tree.viewport()->mapToGlobal(onA), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &left);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, onA, tree.viewport()->mapToGlobal(onA), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree.viewport(), &dbl);
+
+    // Then the node is selected and clicked, and the double click reported
+    EXPECT_EQ(tree.selectedNode()->key(), "A");
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).value<TreeNode *>()->key(), "A");
+    EXPECT_EQ(doubles.count(), 1);
+}
+
+TEST(ImageListStandard, shouldHoldTwentyPicturesOfSixteenPixelsNumberedFromOne)
+{
+    const ImageList list = ImageList::standard();
+    ASSERT_EQ(list.count(), 20);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(list.image(i).size(), QSize(16, 16)) << i;
+    EXPECT_TRUE(list.image(0).isNull());
+    EXPECT_TRUE(list.image(21).isNull());
+    EXPECT_NE(list.image(1).toImage(), list.image(2).toImage());
+}
