@@ -1,6 +1,8 @@
 #pragma once
 // Test fixture databases: a real SQLite file built from named DDL files of data/schema plus rows.
 // It checks nothing about the rows; a failing DDL or insert throws qv::dao::DaoError.
+#include "dao/tablerows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,12 +11,7 @@
 namespace qv::test {
 
 // Rows for one table: the columns named, one QVariantList per row in that column order.
-struct TableRows
-{
-    QString table;
-    QStringList columns;
-    QList<QVariantList> rows;
-};
+using TableRows = dao::TableRows;
 
 // Creates fullName from the schema files named without extension ("keyinfo", "withdata", ...)
 // in the order given, then inserts the rows table by table. Returns fullName.
