@@ -3,6 +3,7 @@
 #include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "foundation/keyinfo.h"
+#include "foundation/plainname.h"
 #include "ui/dialogservice.h"
 
 #include <QFileInfo>
@@ -11,17 +12,6 @@
 namespace qv {
 
 namespace {
-
-// A bare file name that stays inside the folder it is joined to.
-bool isBareFileName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QChar(0))
-            return false;
-    return true;
-}
 
 void writeWhole(const QString &target, const QByteArray &bytes)
 {
@@ -46,7 +36,7 @@ void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_
             throw dao::DaoError(p_DBFullName, QStringLiteral("WithData"), QStringLiteral("a row has no Name"));
         const QString fileName = name.toString();
         const QString row = QStringLiteral("WithData row %1").arg(fileName);
-        if (!isBareFileName(fileName))
+        if (!IsPlainName(fileName))
             throw dao::DaoError(p_DBFullName, row,
                                 QStringLiteral("the name is not a bare file name and would leave the folder %1; "
                                                "nothing was written for it")
