@@ -11,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace qv::ui {
 namespace {
 
@@ -19,6 +21,21 @@ class NodeWidget : public QTreeWidget
 public:
     using QTreeWidget::QTreeWidget;
     using QTreeWidget::itemFromIndex;
+
+    bool inDoubleClick = false;
+    std::function<void()> afterDoubleClick;
+
+protected:
+    // The second press of a double click is no node click of its own; the double click is
+    // reported once the tree has handled it, wherever it happened.
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        inDoubleClick = true;
+        QTreeWidget::mouseDoubleClickEvent(event);
+        inDoubleClick = false;
+        if (afterDoubleClick)
+            afterDoubleClick();
+    }
 };
 
 // Hands a finished label edit to the tree's handlers before the text is applied.
@@ -151,7 +168,11 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<TreeVi
     d->widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d->widget->viewport()->installEventFilter(this);
 
-    connect(d->widget, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem *item, int) {
+    auto *nodes = static_cast<NodeWidget *>(d->widget);
+    nodes->afterDoubleClick = [this] { emit doubleClick(); };
+    connect(d->widget, &QTreeWidget::itemPressed, this, [this, nodes](QTreeWidgetItem *item, int) {
+        if (nodes->inDoubleClick)
+            return;
         emit nodeClick(d->handleOrNull(item));
     });
     connect(d->widget, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem *item, int) {
@@ -318,8 +339,6 @@ bool TreeView::eventFilter(QObject *watched, QEvent *event)
             emit mouseDown(mouse->button(), mouse->globalPosition().toPoint());
             if (mouse->button() == Qt::RightButton)
                 return true; // a right press leaves the selection alone
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            emit doubleClick();
         }
     }
     return QWidget::eventFilter(watched, event);
