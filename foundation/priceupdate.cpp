@@ -1,0 +1,374 @@
+#include "foundation/priceupdate.h"
+
+#include "dao/daoerror.h"
+#include "dao/database.h"
+#include "dao/engine.h"
+#include "dao/recordset.h"
+#include "dao/text.h"
+#include "dao/transaction.h"
+#include "foundation/frmpub_download.h"
+#include "foundation/frmpub_download_price.h"
+#include "foundation/keyinfo.h"
+#include "foundation/paths.h"
+#include "foundation/plainname.h"
+#include "foundation/priceerror.h"
+#include "foundation/pricefiles.h"
+#include "foundation/updateurl.h"
+#include "ui/dialogservice.h"
+#include "zip/unzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <optional>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+
+QString withSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+void checkMateKey(const QString &mateKey)
+{
+    if (!IsPlainName(mateKey))
+        throw PriceError(QStringLiteral("price update: the material library key \"%1\" is not a plain folder name")
+                             .arg(mateKey));
+}
+
+// The server folder of a library's prices, as the server spells it.
+QString serverFolder(const QString &mateKey)
+{
+    return UpdateURL() + QStringLiteral("更新数据\\材料价格\\") + mateKey + QLatin1Char('\\');
+}
+
+// "Temp/升级" and "Temp/升级/材料价格", one level each: the application's "Temp/" must exist.
+void createStagingLevels(const QString &appPath)
+{
+    const QString app = withSeparator(appPath);
+    for (const QString &level : {QStringLiteral("Temp/升级"), QStringLiteral("Temp/升级/材料价格")}) {
+        const QString folder = app + level;
+        if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
+            throw std::runtime_error(QStringLiteral("%1: cannot create the folder").arg(folder).toStdString());
+    }
+}
+
+// One transfer through the download dialog into the staging folder; true only for a whole file.
+bool fetch(const QString &address, const QString &title, const QString &staging)
+{
+    frmPub_DownLoad dialog;
+    dialog.SetURL(address);
+    dialog.SetTitle(title);
+    dialog.SetSaveAsFullName(staging);
+    dialog.SetAutoDownLoad(true);
+    dialog.SetCompleteClose(true);
+    dialog.Show();
+    return dialog.GetCompleteDownLoad();
+}
+
+// Unpacks the archive into folder and tells whether folder + name now comes from this archive:
+// a file that was there before counts only when the user let it be replaced and the unpacking
+// succeeded, so a file left from an earlier run is never taken for the new one.
+bool unpackFresh(const QString &archive, const QString &folder, const QString &name)
+{
+    QString target = folder;
+    const QString file = withSeparator(folder) + name;
+    const bool existed = QFileInfo::exists(file);
+    bool replaced = false;
+    const auto ask = [&](const QString &existing) {
+        const zip::Replace answer = zip::askReplace(existing);
+        if (answer == zip::Replace::Yes && QFileInfo(existing) == QFileInfo(file))
+            replaced = true;
+        return answer;
+    };
+    const bool unpacked = zip::UnZipFile(archive, target, ask);
+    if (!QFileInfo(file).isFile())
+        return false;
+    return !existed || (replaced && unpacked);
+}
+
+// Whether the installed file is held by another handle: a database in use holds a lock, which
+// keeps an exclusive lock from being taken. While held here, no other handle can start reading
+// the old file until it has been replaced.
+class InUseProbe
+{
+public:
+    explicit InUseProbe(const QString &file)
+    {
+        const QFileInfo info(file);
+        if (!info.exists())
+            return;
+        if (!info.isWritable()) {
+            m_inUse = true;
+            return;
+        }
+        m_engine.setBusyTimeout(0);
+        try {
+            m_db = m_engine.openDatabase(file);
+            m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            m_locked = true;
+        } catch (const dao::DaoError &e) {
+            // A file that is no database cannot be held as one; a lock shows as "locked" or "busy".
+            const QString detail = e.detail();
+            m_inUse = detail.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+                      || detail.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+            m_db.close();
+        }
+    }
+    ~InUseProbe()
+    {
+        if (m_locked) {
+            try {
+                m_db.execute(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+                // Closing the handle releases the lock all the same.
+            }
+        }
+        m_db.close();
+    }
+    InUseProbe(const InUseProbe &) = delete;
+    InUseProbe &operator=(const InUseProbe &) = delete;
+
+    bool inUse() const { return m_inUse; }
+
+private:
+    dao::Engine m_engine;
+    dao::Database m_db;
+    bool m_inUse = false;
+    bool m_locked = false;
+};
+
+// Replaces target by a complete copy of source: written beside it, renamed over it at the end.
+bool copyWhole(const QString &source, const QString &target)
+{
+    QFile in(source);
+    QSaveFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray buffer;
+    while (!(buffer = in.read(1 << 20)).isEmpty()) {
+        if (out.write(buffer) != buffer.size())
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && out.commit();
+}
+
+bool install(const QString &unpacked, const QString &target, const QString &fileName)
+{
+    const InUseProbe probe(target);
+    if (probe.inUse()) {
+        ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
+        return false;
+    }
+    return copyWhole(unpacked, target);
+}
+
+// Removes the unpacked index however the update ends.
+class RemoveOnExit
+{
+public:
+    explicit RemoveOnExit(QString file) : m_file(std::move(file)) {}
+    ~RemoveOnExit() { QFile::remove(m_file); }
+    RemoveOnExit(const RemoveOnExit &) = delete;
+    RemoveOnExit &operator=(const RemoveOnExit &) = delete;
+
+private:
+    QString m_file;
+};
+
+const QString kIndexArchive = QStringLiteral("MatePriceIndex.rar");
+
+} // namespace
+
+QString PriceStagingFolder(const QString &p_AppPath)
+{
+    return withSeparator(p_AppPath) + QStringLiteral("Temp/升级/材料价格/");
+}
+
+bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath,
+                       const QString &p_FileName)
+{
+    checkMateKey(p_MateKey);
+    // A name from the server's index that names another folder is never fetched or installed.
+    if (!IsPlainName(p_FileName))
+        return false;
+    const QString archiveName = GetFileNameNoExt(p_FileName) + QStringLiteral(".rar");
+    const QString staging = PriceStagingFolder(p_AppPath);
+    const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
+    const QString priceFolder = PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey);
+
+    createStagingLevels(p_AppPath);
+    if (!fetch(serverFolder(p_MateKey) + archiveName, QStringLiteral("下载 ") + p_FileName, staging))
+        return false;
+    const QString archive = staging + archiveName;
+    if (!QFileInfo(archive).isFile())
+        return false;
+    const bool fresh = unpackFresh(archive, unpackFolder, p_FileName);
+    QFile::remove(archive);
+    if (!fresh)
+        return false;
+    if (!install(unpackFolder + p_FileName, priceFolder + p_FileName, p_FileName))
+        return false;
+    return QFile::remove(unpackFolder + p_FileName);
+}
+
+void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath)
+{
+    checkMateKey(p_MateKey);
+    const QString staging = PriceStagingFolder(p_AppPath);
+    const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
+    const QString unpackedIndex = unpackFolder + kPriceIndexName;
+    const QString localIndex =
+        PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
+
+    createStagingLevels(p_AppPath);
+    if (!fetch(serverFolder(p_MateKey) + kIndexArchive, QStringLiteral("下载价格目录"), staging))
+        return;
+    const QString archive = staging + kIndexArchive;
+    if (!QFileInfo(archive).isFile())
+        return;
+    if (!unpackFresh(archive, unpackFolder, kPriceIndexName))
+        return;
+    const RemoveOnExit removeIndex(unpackedIndex);
+    if (!QFile::remove(archive))
+        throw std::runtime_error(QStringLiteral("%1: cannot delete the archive").arg(archive).toStdString());
+
+    frmPub_DownLoad_Price list;
+    list.SetDataPath(p_DataPath);
+    list.SetMateKey(p_MateKey);
+    list.SetFileFullName(unpackedIndex);
+    list.Show();
+
+    QStringList installed;
+    for (int i = 1; i <= list.GetUpdateCount(); ++i) {
+        const QString name = list.GetUpdateName(i);
+        if (DownloadPriceFile(p_MateKey, p_AppPath, p_DataPath, name))
+            installed.append(name);
+    }
+    if (!installed.isEmpty())
+        MergeUpdatedIndex(OpenDB(unpackedIndex), OpenDB(localIndex), installed);
+    ui::warn(QStringLiteral("完成[ %1 ]个价格文件的更新").arg(installed.size()));
+}
+
+namespace {
+
+const QStringList kCopiedColumns = {QStringLiteral("Name"), QStringLiteral("CreatDate"),
+                                    QStringLiteral("ModifyDate"), QStringLiteral("SM")};
+
+QVariant valueOf(const dao::Recordset &rs, const QString &field)
+{
+    return rs.hasField(field) ? rs.value(field) : QVariant();
+}
+
+// The names of the groups above a server row, top first; the walk stops at a missing parent, a
+// parent seen before, or after kMaxLevel steps.
+QVariantList groupChain(const dao::Database &server, const QString &table, QVariant parentID)
+{
+    QVariantList chain;
+    QSet<QString> seen;
+    while (chain.size() < frmPub_DownLoad_Price::kMaxLevel && !seen.contains(dao::text(parentID))) {
+        seen.insert(dao::text(parentID));
+        const dao::Recordset parent =
+            server.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table), {parentID});
+        if (parent.eof())
+            break;
+        chain.prepend(valueOf(parent, QStringLiteral("Name")));
+        parentID = valueOf(parent, QStringLiteral("ParentID"));
+    }
+    return chain;
+}
+
+qint64 nextOCode(const dao::Database &local, const QString &table)
+{
+    const dao::Recordset rs = local.openRecordset(QStringLiteral("SELECT max(OCode) FROM %1").arg(table));
+    return rs.value(0).toLongLong() + 1;
+}
+
+qint64 lastInsertedID(const dao::Database &local)
+{
+    return local.openRecordset(QStringLiteral("SELECT last_insert_rowid()")).value(0).toLongLong();
+}
+
+} // namespace
+
+int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p_LocalIndex,
+                      const QStringList &p_UpdatedFiles)
+{
+    const QString index = QStringLiteral("Index");
+    const QString serverTable = p_ServerIndex.quoteTable(index);
+    const QString localTable = p_LocalIndex.quoteTable(index);
+    QStringList columns; // the copied columns the local index has, quoted
+    for (const QString &column : kCopiedColumns) {
+        if (p_LocalIndex.hasField(index, column))
+            columns.append(p_LocalIndex.quoteField(index, column));
+    }
+
+    dao::Transaction transaction(p_LocalIndex);
+    int written = 0;
+    QSet<QString> done;
+    for (const QString &name : p_UpdatedFiles) {
+        if (name.isEmpty() || done.contains(name.toCaseFolded()))
+            continue;
+        done.insert(name.toCaseFolded());
+        const dao::Recordset row = p_ServerIndex.openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE WithFileName=?").arg(serverTable), {name});
+        if (row.eof())
+            continue;
+        QVariantList values;
+        for (const QString &column : kCopiedColumns) {
+            if (p_LocalIndex.hasField(index, column))
+                values.append(valueOf(row, column));
+        }
+
+        const bool listed = !p_LocalIndex
+                                 .openRecordset(QStringLiteral("SELECT ID FROM %1 WHERE WithFileName=?").arg(localTable),
+                                                {name})
+                                 .eof();
+        if (listed) {
+            if (!columns.isEmpty()) {
+                p_LocalIndex.execute(QStringLiteral("UPDATE %1 SET %2=? WHERE WithFileName=?")
+                                         .arg(localTable, columns.join(QStringLiteral("=?, "))),
+                                     values + QVariantList{name});
+            }
+            ++written;
+            continue;
+        }
+
+        qint64 parent = 0;
+        for (const QVariant &group : groupChain(p_ServerIndex, serverTable, valueOf(row, QStringLiteral("ParentID")))) {
+            const dao::Recordset found = p_LocalIndex.openRecordset(
+                QStringLiteral("SELECT ID FROM %1 WHERE ParentID=? AND Name=? AND (WithFileName IS NULL OR WithFileName='')")
+                    .arg(localTable),
+                {parent, group});
+            if (!found.eof()) {
+                parent = found.value(0).toLongLong();
+                continue;
+            }
+            p_LocalIndex.execute(
+                QStringLiteral("INSERT INTO %1 (ParentID, OCode, Name, WithFileName) VALUES (?, ?, ?, '')").arg(localTable),
+                {parent, nextOCode(p_LocalIndex, localTable), group});
+            parent = lastInsertedID(p_LocalIndex);
+            ++written;
+        }
+        QStringList insertColumns = {QStringLiteral("ParentID"), QStringLiteral("OCode"), QStringLiteral("WithFileName")};
+        insertColumns += columns;
+        QVariantList insertValues = {parent, nextOCode(p_LocalIndex, localTable), name};
+        insertValues += values;
+        p_LocalIndex.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?%3)")
+                                 .arg(localTable, insertColumns.join(QStringLiteral(", ")),
+                                      QStringLiteral(", ?").repeated(insertColumns.size() - 1)),
+                             insertValues);
+        ++written;
+    }
+    transaction.commit();
+    return written;
+}
+
+} // namespace qv

@@ -1,0 +1,51 @@
+#pragma once
+// The price-data update: the server's price index and the chosen price files of one price
+// folder, fetched through the download dialog, unpacked and installed.
+// The server's index is taken into the local one only for the files that were installed; rows
+// the user registered by import, and files that failed, stay as they were.
+#include <QString>
+#include <QStringList>
+
+namespace qv::dao {
+class Database;
+}
+
+namespace qv {
+
+// The staging folder below the application folder: p_AppPath + "Temp/升级/材料价格/".
+QString PriceStagingFolder(const QString &p_AppPath);
+
+// Fetches the server's index for p_MateKey, lets the user choose price files in the update list
+// dialog, fetches each with DownloadPriceFile, takes the rows of the installed files into the
+// local price index, and shows "完成[ n ]个价格文件的更新" once the list was shown (n = files
+// installed). Ends silently when the index was not fetched or its archive holds no fresh
+// "MatePriceIndex.mdb". The unpacked index is removed in every case.
+// Errors: PriceError when p_MateKey is not a plain name; std::runtime_error naming the folder when
+// a staging folder cannot be created; dao::DaoError naming the file when either index cannot be
+// read or the local one cannot be written (the local index is then unchanged); those of the
+// dialog service.
+void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath);
+
+// Fetches, unpacks and installs one price file into the price folder. True only when the file
+// from this download now lies there. False without a message when the name is not a plain file
+// name, or the download, the archive or its entry failed (a stale unpacked file is never taken).
+// When the installed file is open elsewhere (another handle holds a lock on it) or may not be
+// written, shows p_FileName + "正在使用中，无法更新！", keeps the old file and returns false.
+// The old file is replaced only by a complete copy. Errors: PriceError when p_MateKey is not a
+// plain name; std::runtime_error naming the folder when a staging folder cannot be created;
+// those of the dialog service.
+bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath,
+                       const QString &p_FileName);
+
+// Takes the rows of p_UpdatedFiles from the server's index into the local one, in one
+// transaction: a local row of the same WithFileName gets the server's Name, CreatDate,
+// ModifyDate and SM and keeps its place; a file the local index lacks is added under the groups
+// the server lists it in (found by name, or added), after every other row. Other local rows are
+// not touched. Server values enter SQL only as bound values; the walk up the server's groups is
+// bounded, so a cyclic index ends. Returns the rows written.
+// Errors: dao::DaoError naming the file when either database has no table "Index" or the local
+// one cannot be written (then nothing is changed).
+int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p_LocalIndex,
+                      const QStringList &p_UpdatedFiles);
+
+} // namespace qv
