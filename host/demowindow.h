@@ -1,0 +1,48 @@
+#pragma once
+// The demo host's main window: places the controls built so far by their programmatic
+// identifiers, gives them the sample project's context late-bound, and logs their events.
+// It owns no data of its own beyond the current work; it never links a control's class.
+#include "samplebuilder.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QVBoxLayout;
+
+namespace qv::demo {
+
+class EventLog;
+
+class DemoWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The controls are created and given their context here. A control whose library is not
+    // there is left out and the log says so; nothing else fails.
+    explicit DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent = nullptr);
+
+    // The hosted control created from progId, or nullptr when it is not placed.
+    QWidget *control(const QString &progId) const;
+    EventLog *log() const { return m_log; }
+    short currentWork() const { return m_work; }
+
+    // Makes work p_WorkID the current one: the caption, the work sheet and the kind tabs follow.
+    // Errors: dao::DaoError when the work database cannot be read.
+    void setWork(short p_WorkID);
+
+private:
+    QWidget *place(const QString &progId, const QString &name, QWidget *parent);
+    QWidget *buildTreePane();
+    QWidget *buildWorkPane();
+    QWidget *buildFindPane();
+    QWidget *paneHeader(const QString &caption, const QString &name, QWidget *parent);
+    // A column of the window: its caption header over what is added to the layout returned.
+    QVBoxLayout *paneLayout(QWidget *pane, const QString &caption, const QString &name);
+
+    sample::SampleFolders m_sample;
+    EventLog *m_log = nullptr;
+    QHash<QString, QWidget *> m_controls;
+    short m_work = 0;
+};
+
+} // namespace qv::demo

@@ -1,0 +1,114 @@
+// The demo window hosts the controls late-bound over a sample project and logs their events.
+#include "demowindow.h"
+#include "eventlog.h"
+#include "samplebuilder.h"
+#include "samplelocation.h"
+
+#include "com/dispatch.h"
+#include "dao/recordset.h"
+#include "foundation/keyinfo.h"
+
+#include "tempfolder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::com::InvokeKind;
+
+namespace {
+
+class DemoWindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new test::TempFolder;
+        s_sample = sample::BuildSample(s_folder->path(), demo::SchemaDir());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+
+    static QString logText(const demo::DemoWindow &w) { return w.log()->toPlainText(); }
+
+    static test::TempFolder *s_folder;
+    static sample::SampleFolders s_sample;
+};
+
+test::TempFolder *DemoWindowTest::s_folder = nullptr;
+sample::SampleFolders DemoWindowTest::s_sample;
+
+} // namespace
+
+TEST_F(DemoWindowTest, shouldPlaceEverySmallControlByItsIdentifier)
+{
+    demo::DemoWindow window(s_sample);
+    for (const char *id : {"Qv_Head.QvHeadWithClose", "Qv_HeadTab.QvHeadTab", "Qv_LocatBar.QvLocatBar", "Qv_Tab.QvTab",
+                           "Qv_Table.UserTable", "Qv_Text.QvText", "Qv_Picture.QvPicture", "Qv_Button.QvButton"}) {
+        EXPECT_NE(window.control(QString::fromLatin1(id)), nullptr) << id;
+        EXPECT_TRUE(logText(window).contains(QStringLiteral("已放置 ") + QString::fromLatin1(id))) << id;
+    }
+    // Then the first work is current and its context reached the controls
+    EXPECT_EQ(window.currentWork(), 1);
+    const QString values =
+        com::invoke(window.control("Qv_Table.UserTable"), "ResultString", InvokeKind::PropertyGet).toString();
+    EXPECT_TRUE(values.startsWith(QStringLiteral("1#办公楼 建筑与装饰工程|一般增值税|2019|QV2024DE|QV2024CJ|")))
+        << values.toStdString();
+}
+
+TEST_F(DemoWindowTest, shouldSwitchTheWorkOnAHeaderTabClickAndLogTheEventWithItsArguments)
+{
+    // Given the window on work 1
+    demo::DemoWindow window(s_sample);
+    QWidget *tabs = window.control(QStringLiteral("Qv_HeadTab.QvHeadTab"));
+    ASSERT_NE(tabs, nullptr);
+    // When the second tab is clicked (LoadPage acts as the user's click)
+    QVariantList args{short(1)};
+    com::invoke(tabs, "LoadPage", InvokeKind::Method, args);
+    // Then the event is logged with its arguments and work 2 becomes the context
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("tabWork.Click(SelectIndex=1, TabKey=\"W2\")")))
+        << logText(window).toStdString();
+    EXPECT_EQ(window.currentWork(), 2);
+    EXPECT_EQ(com::invoke(window.control("Qv_Head.QvHeadWithClose"), "Caption", InvokeKind::PropertyGet).toString(),
+              QStringLiteral("1#办公楼 给排水及电气工程 — 工作 2"));
+    const QString values =
+        com::invoke(window.control("Qv_Table.UserTable"), "ResultString", InvokeKind::PropertyGet).toString();
+    EXPECT_TRUE(values.startsWith(QStringLiteral("1#办公楼 给排水及电气工程|"))) << values.toStdString();
+}
+
+TEST_F(DemoWindowTest, shouldLogAnEventOfAControlAndAnswerItAsAHost)
+{
+    // Given the search text the window starts with
+    demo::DemoWindow window(s_sample);
+    window.resize(1280, 800);
+    window.show();
+    QWidget *text = window.control(QStringLiteral("Qv_Text.QvText"));
+    QWidget *clear = window.control(QStringLiteral("Qv_Button.QvButton"));
+    ASSERT_TRUE(text && clear);
+    ASSERT_FALSE(com::invoke(text, "Text", InvokeKind::PropertyGet).toString().isEmpty());
+    // When the user clicks the clear button
+    QWidget *face = clear->childAt(clear->rect().center());
+    QTest::mouseClick(face ? face : clear, Qt::LeftButton, {}, (face ? face : clear)->rect().center());
+    // Then the click is logged and the host emptied the search text, which the text box reports too
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("cmdClear.Click()"))) << logText(window).toStdString();
+    EXPECT_EQ(com::invoke(text, "Text", InvokeKind::PropertyGet).toString(), QString());
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("txtFindName.Change()")));
+}
+
+TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)
+{
+    // Given a sample whose work database the user changed
+    test::TempFolder folder;
+    const sample::SampleFolders built = sample::BuildSample(folder.path(), demo::SchemaDir());
+    OpenDB(built.workDBFullName).execute(QStringLiteral("UPDATE WorkStruct SET Name='改过的名称' WHERE ID=1"));
+    // When the demo opens the folder again
+    const sample::SampleFolders opened = demo::OpenOrBuildSample(folder.path());
+    // Then the change is still there
+    EXPECT_EQ(opened.workDBFullName, built.workDBFullName);
+    const dao::Recordset rs = OpenDB(opened.workDBFullName).openRecordset(QStringLiteral("SELECT Name FROM WorkStruct WHERE ID=1"));
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("改过的名称"));
+}
