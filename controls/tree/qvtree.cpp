@@ -504,6 +504,7 @@ void QvTree::EditNode()
     dialog.SetDB(db);
     dialog.SetTableName(d->tableName);
     dialog.SetSelectID(id);
+    dialog.load();
     if (qv::ui::execDialog(dialog) != QDialog::Accepted || id <= 0)
         return;
     const qv::dao::Recordset rs =
