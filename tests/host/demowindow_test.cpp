@@ -112,3 +112,15 @@ TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)
     const dao::Recordset rs = OpenDB(opened.workDBFullName).openRecordset(QStringLiteral("SELECT Name FROM WorkStruct WHERE ID=1"));
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("改过的名称"));
 }
+
+TEST_F(DemoWindowTest, shouldShowThePriceIndexOfTheLibraryInTheNodeTree)
+{
+    // Given the window over the sample, the tree placed by its identifier
+    demo::DemoWindow window(s_sample);
+    QWidget *tree = window.control(QStringLiteral("Qv_Tree.QvTree"));
+    ASSERT_NE(tree, nullptr) << logText(window).toStdString();
+    // Then it holds the folders and price files of the price index, the first one selected
+    EXPECT_EQ(com::invoke(tree, "GetNodeCount", InvokeKind::Method).toInt(), 4);
+    EXPECT_EQ(com::invoke(tree, "GetSelectedNodeID", InvokeKind::Method).toInt(), 1);
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("已放置 Qv_Tree.QvTree (treePrice)")));
+}
