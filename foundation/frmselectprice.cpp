@@ -1,0 +1,433 @@
+#include "foundation/frmselectprice.h"
+
+#include "foundation/keyinfo.h"
+#include "foundation/notice.h"
+#include "foundation/paths.h"
+#include "foundation/priceerror.h"
+#include "foundation/pricefiles.h"
+#include "foundation/priceupdate.h"
+#include "foundation/withdata.h"
+
+#include "com/dispatch.h"
+#include "com/eventrelay.h"
+#include "com/propertybag.h"
+#include "com/registry.h"
+#include "dao/daoerror.h"
+#include "dao/recordset.h"
+#include "dao/text.h"
+#include "dao/transaction.h"
+#include "ui/descriptionpanel.h"
+#include "ui/dialogservice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace qv {
+
+namespace {
+
+using com::InvokeKind;
+
+// Dispatch IDs of the tree and the button.
+constexpr int kNodeImgIndex = 0x68030002;
+constexpr int kGetNodeCount = 0x60030003;
+constexpr int kGetNode = 0x60030004;
+constexpr int kSetDefaultNodeID = 0x68030000;
+constexpr int kLoadTree = 0x6003000F;
+constexpr int kAddNextNode = 0x60030012;
+constexpr int kGetSelectedNodeID = 0x60030016;
+constexpr int kGetSelectedNodeIndex = 0x60030017;
+constexpr int kDelNode = 0x6003001D;
+constexpr int kNodeClick = 1;
+constexpr int kNodeDoubleClick = 2;
+constexpr int kCaption = 0x68030003;
+constexpr int kButtonClick = 1;
+
+const QString kInvalidChoice = QStringLiteral("选择的列项无效!请重新选择!");
+
+QString asFolder(const QString &p_Path)
+{
+    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+// The Index row of a record ID: its Name and WithFileName, none when there is no such row.
+struct IndexRow
+{
+    QString name;
+    QString fileName;
+};
+
+std::optional<IndexRow> readIndexRow(const dao::Database &p_Index, short p_ID)
+{
+    const dao::Recordset rs = p_Index.openRecordset(
+        QStringLiteral("SELECT Name, WithFileName FROM \"Index\" WHERE ID=?"), {int(p_ID)});
+    if (rs.eof())
+        return std::nullopt;
+    return IndexRow{dao::text(rs.value(0)), dao::text(rs.value(1))};
+}
+
+bool isListed(const dao::Database &p_Index, const QString &p_FileName)
+{
+    return !p_Index.openRecordset(QStringLiteral("SELECT ID FROM \"Index\" WHERE WithFileName=?"), {p_FileName})
+                .eof();
+}
+
+// Replaces p_Target with a copy of p_Source only once the whole copy is written.
+void copyReplacing(const QString &p_Source, const QString &p_Target)
+{
+    QFile source(p_Source);
+    if (!source.open(QIODevice::ReadOnly))
+        throw PriceError(QStringLiteral("%1: cannot be read: %2").arg(p_Source, source.errorString()));
+    QSaveFile target(p_Target);
+    if (!target.open(QIODevice::WriteOnly))
+        throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            throw PriceError(QStringLiteral("%1: cannot be read: %2").arg(p_Source, source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
+    }
+    if (!target.commit())
+        throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
+}
+
+bool sameFile(const QString &p_A, const QString &p_B)
+{
+    if (p_A == p_B)
+        return true;
+    const QString a = QFileInfo(p_A).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(p_B).canonicalFilePath();
+}
+
+// Whether another handle holds the database's write lock (it is being edited): the lock cannot
+// be taken within the engine's busy timeout.
+bool heldElsewhere(const QString &p_File)
+{
+    const dao::Database db = OpenDB(p_File);
+    try {
+        dao::Transaction lock(db);
+    } catch (const dao::DaoError &) {
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("文件目录"));
+    auto &registry = com::ControlRegistry::instance();
+
+    com::PropertyBag treeBag;
+    treeBag.writeProperty(QStringLiteral("SetNodeImgIndex"), short(8));
+    treeBag.writeProperty(QStringLiteral("EditEnble"), false);
+    m_tree = registry.create(QStringLiteral("Qv_Tree.QvTree"), this, &treeBag);
+    m_tree->setObjectName(QStringLiteral("QvTree"));
+    m_tree->setMinimumSize(320, 300);
+
+    lbl1 = new QLabel(this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    QvWebText = new ui::DescriptionPanel(this);
+    QvWebText->setObjectName(QStringLiteral("QvWebText"));
+    QvWebText->setMinimumHeight(80);
+
+    cmdSure = placeButton(QStringLiteral("cmdSure"), QStringLiteral("确定"));
+    cmdCancel = placeButton(QStringLiteral("cmdCancel"), QStringLiteral("取消"));
+    cmdDel = placeButton(QStringLiteral("cmdDel"), QStringLiteral("删除"));
+    cmdOther = placeButton(QStringLiteral("cmdOther"), QStringLiteral("导入..."));
+    cmdUpdate = placeButton(QStringLiteral("cmdUpdate"), QStringLiteral("  远程更新"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdUpdate);
+    buttons->addWidget(cmdOther);
+    buttons->addWidget(cmdDel);
+    buttons->addStretch();
+    buttons->addWidget(cmdSure);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(lbl1);
+    layout->addWidget(QvWebText);
+    layout->addLayout(buttons);
+
+    com::connectEvent(m_tree, kNodeClick, this, [this](QVariantList &) { RefeshNodeInfo(); });
+    com::connectEvent(m_tree, kNodeDoubleClick, this, [this](QVariantList &) { choose(); });
+    com::connectEvent(cmdSure, kButtonClick, this, [this](QVariantList &) { choose(); });
+    com::connectEvent(cmdCancel, kButtonClick, this, [this](QVariantList &) { reject(); });
+    com::connectEvent(cmdDel, kButtonClick, this, [this](QVariantList &) { deleteSelected(); });
+    com::connectEvent(cmdOther, kButtonClick, this, [this](QVariantList &) { otherFile(); });
+    com::connectEvent(cmdUpdate, kButtonClick, this, [this](QVariantList &) { updateFolder(); });
+}
+
+frmSelectPrice::~frmSelectPrice() = default;
+
+QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption)
+{
+    com::PropertyBag bag;
+    bag.writeProperty(QStringLiteral("BorderColor1"), qint32(0x808080));
+    bag.writeProperty(QStringLiteral("BorderColor2"), qint32(0x808080));
+    bag.writeProperty(QStringLiteral("Caption"), caption);
+    QWidget *button = com::ControlRegistry::instance().create(QStringLiteral("Qv_Picture.QvPicture"), this, &bag);
+    button->setObjectName(name);
+    button->setMinimumSize(80, 26);
+    return button;
+}
+
+void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = asFolder(p_Path); }
+void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = asFolder(p_DirName); }
+void frmSelectPrice::SetDBName(const QString &p_DBName) { m_dbName = p_DBName; }
+void frmSelectPrice::SetExtension(const QString &p_Name) { m_extension = p_Name; }
+void frmSelectPrice::SetUserName(const QString &p_Name) { m_userName = p_Name; }
+void frmSelectPrice::SetHideCmd_Del(short p_State) { m_hideDel = p_State; }
+void frmSelectPrice::SetHideCmd_Other(short p_State) { m_hideOther = p_State; }
+void frmSelectPrice::SetHideCmd_Update(short p_State) { m_hideUpdate = p_State; }
+void frmSelectPrice::SetCanOpenOther(bool p_State) { m_canOpenOther = p_State; }
+void frmSelectPrice::SetDefaultName(const QString &p_Name) { m_defaultName = p_Name; }
+
+QString frmSelectPrice::indexFile() const { return ListedFile(m_priceDir, m_dbName); }
+
+// The price folder's last name is its material library's key.
+QString frmSelectPrice::mateKey() const
+{
+    QString folder = m_priceDir;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return GetFileName(folder);
+}
+
+// The price folder lies two levels below the data folder ("材料价格文件/<MateKey>/").
+QString frmSelectPrice::dataPath() const { return GetParentPath(GetParentPath(m_priceDir)); }
+
+short frmSelectPrice::selectedNodeID() const
+{
+    return com::invoke(m_tree, kGetSelectedNodeID, InvokeKind::Method).value<short>();
+}
+
+void frmSelectPrice::ShowModal()
+{
+    formLoad();
+    ui::execDialog(*this);
+}
+
+void frmSelectPrice::formLoad()
+{
+    EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
+    m_unloadState = 1;
+    {
+        const dao::Database index = OpenDB(indexFile());
+        // A default left from an earlier showing would select a row of another index.
+        qint32 defaultID = 0;
+        if (!m_defaultName.isEmpty()) {
+            const dao::Recordset rs =
+                index.openRecordset(QStringLiteral("SELECT ID FROM \"Index\" WHERE Name=?"), {m_defaultName});
+            if (!rs.eof())
+                defaultID = rs.value(0).toInt();
+        }
+        com::invoke(m_tree, kSetDefaultNodeID, InvokeKind::PropertyPut, {defaultID});
+    }
+    com::invoke(m_tree, kLoadTree, InvokeKind::Method, {indexFile(), QStringLiteral("Index")});
+    if (com::invoke(m_tree, kGetNodeCount, InvokeKind::Method).toInt() > 2) {
+        for (short i = 1; i <= 2; ++i) {
+            QObject *node = com::invoke(m_tree, kGetNode, InvokeKind::Method, {i}).value<QObject *>();
+            if (node)
+                node->setProperty("Expanded", true);
+        }
+    }
+    RefeshNodeInfo();
+    cmdDel->setVisible(m_hideDel != 1);
+    cmdOther->setVisible(m_hideOther != 1);
+    cmdUpdate->setVisible(m_hideUpdate != 1);
+    com::invoke(cmdOther, kCaption, InvokeKind::PropertyPut,
+                {m_canOpenOther ? QStringLiteral("浏览...") : QStringLiteral("导入...")});
+}
+
+void frmSelectPrice::RefeshNodeInfo()
+{
+    lbl1->clear();
+    QvWebText->setAppPath(m_appPath);
+    QvWebText->setText(QString());
+
+    std::optional<IndexRow> row;
+    {
+        const dao::Database index = OpenDB(indexFile());
+        row = readIndexRow(index, selectedNodeID());
+    }
+    if (!row || row->fileName.isEmpty())
+        return;
+    const QString file = ListedFile(m_priceDir, row->fileName);
+    if (QFileInfo::exists(file)) {
+        const dao::Database price = OpenDB(file);
+        lbl1->setText(QStringLiteral("制作人：") + GetKeyInfo(price, QStringLiteral("Man"))
+                      + QStringLiteral("  创建日期：") + GetKeyInfo(price, QStringLiteral("Date")));
+        QvWebText->setText(GetKeyInfo(price, QStringLiteral("Direction")));
+        return;
+    }
+    QvWebText->setText(QStringLiteral("价格文件尚未下载"));
+    if (!ui::confirm(QStringLiteral("当前价格文件不存在，是否立即远程下载！"), QStringLiteral("提示"), this))
+        return;
+    // The data folder is the one the price folder lies in, as the host gave it.
+    if (!DownloadPriceFile(mateKey(), m_appPath, dataPath(), row->fileName) || !QFileInfo::exists(file))
+        return;
+    const short index = com::invoke(m_tree, kGetSelectedNodeIndex, InvokeKind::Method).value<short>();
+    const QVariant image = com::invoke(m_tree, kNodeImgIndex, InvokeKind::PropertyGet);
+    if (QObject *node = com::invoke(m_tree, kGetNode, InvokeKind::Method, {index}).value<QObject *>()) {
+        node->setProperty("Image", image);
+        node->setProperty("SelectedImage", image);
+    }
+    RefeshNodeInfo();
+}
+
+void frmSelectPrice::choose()
+{
+    QString file;
+    {
+        const dao::Database index = OpenDB(indexFile());
+        const std::optional<IndexRow> row = readIndexRow(index, selectedNodeID());
+        if (row && !row->fileName.isEmpty())
+            file = ListedFile(m_priceDir, row->fileName);
+    }
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        ShowNotice(kInvalidChoice, this);
+        return;
+    }
+    m_fileName = file;
+    m_unloadState = 0;
+    accept();
+}
+
+void frmSelectPrice::deleteSelected()
+{
+    try {
+        std::optional<IndexRow> row;
+        {
+            const dao::Database index = OpenDB(indexFile());
+            row = readIndexRow(index, selectedNodeID());
+        }
+        if (!row)
+            return;
+        // A folder row lists no file: nothing to delete.
+        if (row->fileName.isEmpty()) {
+            ShowNotice(kInvalidChoice, this);
+            return;
+        }
+        const QString file = ListedFile(m_priceDir, row->fileName);
+        const bool present = QFileInfo::exists(file);
+        if (present) {
+            const dao::Database price = OpenDB(file);
+            if (GetKeyInfo(price, QStringLiteral("UserName")).toUpper() != m_userName.toUpper()) {
+                ShowNotice(QStringLiteral("您没有权限删除当前价格！"), this);
+                return;
+            }
+        }
+        // A row whose file is missing goes only after the same question as any other.
+        if (!ui::confirm(QStringLiteral("确信要删除价格文件[") + row->name + QStringLiteral("]!"),
+                         QStringLiteral("提示"), this))
+            return;
+        if (present) {
+            if (heldElsewhere(file)) {
+                ShowNotice(QStringLiteral("价格文件正在编辑，无法删除！"), this);
+                return;
+            }
+            QFile doomed(file);
+            if (!doomed.remove())
+                throw PriceError(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(file), doomed.errorString()));
+        }
+        com::invoke(m_tree, kDelNode, InvokeKind::Method);
+    } catch (const std::exception &e) {
+        // What was done before the failure stays done; the message says what failed.
+        ShowNotice(QStringLiteral("删除价格文件失败！") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+void frmSelectPrice::otherFile()
+{
+    if (m_canOpenOther)
+        OpenOtherPriceFile();
+    else
+        CallOtherPriceFile();
+}
+
+void frmSelectPrice::CallOtherPriceFile()
+{
+    try {
+        const QString source =
+            ui::openFileName(QStringLiteral("导入..."), GetFileFilter(m_extension), QString(), this);
+        if (source.isEmpty())
+            return;
+        const QString name = GetFileName(source);
+        const QString target = ListedFile(m_priceDir, name);
+        if (!sameFile(source, target)) {
+            if (QFileInfo::exists(target)
+                && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
+                return;
+            copyReplacing(source, target);
+        }
+        const dao::Database imported = OpenDB(target);
+        const QString kind = m_extension.toUpper();
+        if (kind == QStringLiteral(".KXCJ")) {
+            const QString key = GetKeyInfo(imported, QStringLiteral("Key"));
+            QString keyFolder;
+            try {
+                keyFolder = PriceFolder(GetParentPath(m_priceDir) + kPriceRootName, key);
+            } catch (const PriceError &) {
+            }
+            if (key.isEmpty() || keyFolder.isEmpty()) {
+                ShowNotice(QStringLiteral("材料库的编号[") + key + QStringLiteral("]不能作为价格文件夹的名称！"), this);
+                return;
+            }
+            if (!QFileInfo(keyFolder).isDir() && !QDir().mkdir(keyFolder))
+                return;
+            ExtractWithData(keyFolder, target, true, false);
+        } else if (kind == QStringLiteral(".KXJG")) {
+            const dao::Database index = OpenDB(ListedFile(m_priceDir, kPriceIndexName));
+            // A file the index lists already keeps its one row.
+            if (!isListed(index, name)) {
+                RegisterPriceFile(m_priceDir, selectedNodeID(), name, GetKeyInfo(imported, QStringLiteral("Name")),
+                                  [this](const QString &text) {
+                                      com::invoke(m_tree, kAddNextNode, InvokeKind::Method, {text});
+                                      return qint32(selectedNodeID());
+                                  });
+            }
+        }
+        m_fileName = target;
+        m_unloadState = 0;
+        accept();
+    } catch (const std::exception &) {
+        // A failed or cancelled import leaves the dialog open; what was copied stays.
+    }
+}
+
+void frmSelectPrice::OpenOtherPriceFile()
+{
+    const QString file = ui::openFileName(QStringLiteral("打开价格文件"),
+                                          QStringLiteral("价格文件(*.KXJG;*.JG)|*.KXJG;*.JG"),
+                                          m_appPath + QStringLiteral("用户数据/我的价格文件/*.JG"), this);
+    if (file.isEmpty())
+        return;
+    m_fileName = file;
+    m_unloadState = 0;
+    accept();
+}
+
+void frmSelectPrice::updateFolder()
+{
+    try {
+        UpdatePriceFiles(mateKey(), m_appPath, dataPath());
+    } catch (const std::exception &e) {
+        ShowNotice(QStringLiteral("远程更新失败！") + QString::fromUtf8(e.what()), this);
+    }
+}
+
+} // namespace qv
