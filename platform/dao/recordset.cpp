@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QVector>
+#include <utility>
 #include <vector>
 
 namespace qv::dao {
@@ -53,7 +54,58 @@ bool groupsRows(const QString &sql)
     return false;
 }
 
-// A SELECT that may be written back: the rowid is fetched alongside as a first column. DISTINCT,
+// The statement's own ORDER BY terms that are column numbers, as (position, length) in sql.
+// Literals and quoted names are blanked out first, keeping every other character in place.
+std::vector<std::pair<qsizetype, qsizetype>> orderByNumbers(const QString &sql)
+{
+    static const QRegularExpression literals(QStringLiteral("'[^']*'|\"[^\"]*\"|\\[[^\\]]*\\]|`[^`]*`"));
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*(COLLATE\\s+\\w+\\s*)?(ASC|DESC)?\\s*(NULLS\\s+(FIRST|LAST)\\s*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString bare = sql;
+    for (auto it = literals.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        bare.replace(m.capturedStart(), m.capturedLength(), QString(m.capturedLength(), QLatin1Char(' ')));
+    }
+    qsizetype clause = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < bare.size(); ++i) {
+        const QChar c = bare.at(i);
+        depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+        if (depth == 0 && (c == QLatin1Char('O') || c == QLatin1Char('o'))) {
+            const auto m = orderBy.match(bare, i, QRegularExpression::NormalMatch,
+                                         QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch())
+                clause = m.capturedEnd();
+        }
+    }
+    std::vector<std::pair<qsizetype, qsizetype>> numbers;
+    if (clause < 0)
+        return numbers;
+    depth = 0;
+    qsizetype start = clause;
+    for (qsizetype i = clause; i <= bare.size(); ++i) {
+        const QChar c = i < bare.size() ? bare.at(i) : QChar();
+        depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
+        const bool atLimit = depth == 0 && i < bare.size()
+                             && limit.match(bare, i, QRegularExpression::NormalMatch,
+                                            QRegularExpression::AnchorAtOffsetMatchOption)
+                                    .hasMatch();
+        if (i == bare.size() || atLimit || (depth == 0 && c == QLatin1Char(','))) {
+            const auto m = number.match(QStringView(bare).sliced(start, i - start));
+            if (m.hasMatch())
+                numbers.emplace_back(start + m.capturedStart(1), m.capturedLength(1));
+            if (i == bare.size() || atLimit)
+                break;
+            start = i + 1;
+        }
+    }
+    return numbers;
+}
+
+// A SELECT that may be written back: the rowid is fetched alongside as a first column, and the
+// column numbers of its ORDER BY move up by one to keep naming the same columns. DISTINCT,
 // compound selects and joins make that statement fail to prepare or name other tables; GROUP BY
 // would pair a row with an arbitrary rowid, so it is ruled out here.
 QString withRowid(const QString &sql)
@@ -62,8 +114,16 @@ QString withRowid(const QString &sql)
     const auto m = select.match(sql);
     if (!m.hasMatch() || groupsRows(sql))
         return {};
-    return sql.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + kRowidColumn + QStringLiteral(", ")
-           + sql.mid(m.capturedEnd());
+    QString renumbered = sql;
+    const auto numbers = orderByNumbers(sql);
+    for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
+        bool ok = false;
+        const qint64 n = QStringView(sql).sliced(it->first, it->second).toLongLong(&ok);
+        if (ok && n >= 1) // 0 and beyond-range numbers stay the errors they are
+            renumbered.replace(it->first, it->second, QString::number(n + 1));
+    }
+    return renumbered.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + kRowidColumn + QStringLiteral(", ")
+           + renumbered.mid(m.capturedEnd());
 }
 
 bool isNumber(const QVariant &v)

@@ -216,6 +216,34 @@ TEST_F(RecordsetTest, shouldRefuseToEditRowsThatDoNotComeFromOneTable)
                     .isUpdatable());
 }
 
+TEST_F(RecordsetTest, shouldOrderByColumnNumbersOfTheSelectListInAnUpdatableRecordset)
+{
+    // Given queries that order by the position of a column in their select list
+    const struct
+    {
+        const char *sql;
+        const char *names;
+    } cases[] = {
+        {"SELECT Name, Price FROM Mate ORDER BY 2 DESC", "水泥|Sand|石子"},
+        {"SELECT Name, Price FROM Mate ORDER BY 2", "石子|Sand|水泥"},
+        {"SELECT Code, Name FROM Mate WHERE Name<>'ORDER BY 1' ORDER BY 2, 1 DESC LIMIT 2", "C002|C001"},
+        {"SELECT Price, Name FROM Mate ORDER BY (SELECT 1), 2 COLLATE NOCASE", "80.5|450|60"},
+    };
+    for (const auto &c : cases) {
+        // When they are opened as updatable recordsets
+        dao::Recordset rs = db.openRecordset(c.sql);
+        QStringList first;
+        for (; !rs.eof(); rs.moveNext())
+            first << dao::text(rs.value(0));
+        // Then the rows come in the order of those columns, not of the row ids
+        EXPECT_EQ(first.join("|"), QString::fromUtf8(c.names)) << c.sql;
+        EXPECT_TRUE(rs.isUpdatable()) << c.sql;
+    }
+    // And a number that names no column stays an error
+    EXPECT_THROW(db.openRecordset("SELECT Name FROM Mate ORDER BY 0"), DaoError);
+    EXPECT_THROW(db.openRecordset("SELECT Name FROM Mate ORDER BY 2"), DaoError);
+}
+
 TEST_F(RecordsetTest, shouldRefuseToMoveAwayFromAnEditNotUpdated)
 {
     dao::Recordset rs = db.openRecordset("SELECT * FROM Mate ORDER BY ID");
