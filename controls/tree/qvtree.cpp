@@ -247,13 +247,18 @@ QvTree::QvTree(QWidget *parent) : Control(parent), d(std::make_unique<QvTreePriv
     });
     connect(d->tree, &TreeView::nodeClick, this, [this](TreeNode *) { step("node click", [&] { d->raiseClick(false); }); });
     connect(d->tree, &TreeView::doubleClick, this, [this] { step("double click", [&] { d->raiseClick(true); }); });
-    connect(d->tree, &TreeView::afterLabelEdit, this, [this](TreeNode *, QString &text) {
+    // A rename the table refuses is not shown either: the node keeps the record's name.
+    connect(d->tree, &TreeView::afterLabelEdit, this, [this](TreeNode *, QString &text, bool &cancel) {
         QString name = text;
-        step("rename", [&] { SetSelectedNodeText(name); });
+        cancel = !step("rename", [&] { SetSelectedNodeText(name); });
     });
 }
 
-QvTree::~QvTree() = default;
+QvTree::~QvTree()
+{
+    // The tree goes while the state its handlers use is still here.
+    delete d->tree;
+}
 
 void QvTree::readProperties(const PropertyBag &bag)
 {

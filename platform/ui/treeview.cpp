@@ -46,6 +46,8 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        if (m_tree->destroying)
+            return;
         auto *line = qobject_cast<QLineEdit *>(editor);
         if (!line) {
             QStyledItemDelegate::setModelData(editor, model, index);
@@ -53,9 +55,11 @@ public:
         }
         QString text = line->text();
         auto *item = static_cast<TreeNodeItem *>(static_cast<NodeWidget *>(m_tree->widget)->itemFromIndex(index));
+        bool cancel = false;
         if (item)
-            emit m_tree->q->afterLabelEdit(m_tree->handle(item), text);
-        model->setData(index, text, Qt::EditRole);
+            emit m_tree->q->afterLabelEdit(m_tree->handle(item), text, cancel);
+        if (!cancel)
+            model->setData(index, text, Qt::EditRole);
     }
 
 private:
@@ -185,7 +189,9 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<TreeVi
 
 TreeView::~TreeView()
 {
+    d->destroying = true;
     clear();
+    delete d->widget; // before the private part its signals and delegate reach into
 }
 
 int TreeView::add(const QString &relativeKey, Relationship relationship, const QString &key, const QString &text,

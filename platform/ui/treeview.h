@@ -80,8 +80,9 @@ signals:
     void doubleClick();
     // A mouse button went down over the tree; the selection is unchanged by a right press.
     void mouseDown(Qt::MouseButton button, const QPoint &globalPos);
-    // The user finished editing a label; text holds the new text, applied after the handlers ran.
-    void afterLabelEdit(qv::ui::TreeNode *node, QString &text);
+    // The user finished editing a label; text holds the new text, applied after the handlers ran
+    // unless one set cancel.
+    void afterLabelEdit(qv::ui::TreeNode *node, QString &text, bool &cancel);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -48,6 +48,7 @@ public:
     QHash<quint32, QIcon> icons;
     bool checkboxes = false;
     bool automaticEdit = false;
+    bool destroying = false; // an editor closed by the teardown commits nothing
 };
 
 } // namespace qv::ui

@@ -167,19 +167,36 @@ TEST_F(ControlTest, shouldRaiseNodeClickAndDoubleClickWithTheSelectedIdAndText)
     EXPECT_EQ(clicks[2], (QVariantList{short(3), QStringLiteral("C2")}));
 }
 
-TEST_F(ControlTest, shouldRenameTheRecordAfterAnInPlaceEdit)
+namespace {
+// Edits the label of item as a user does: open the editor, type, press Enter.
+void editLabel(QTreeWidget *widget, QTreeWidgetItem *item, const QString &text)
+{
+    widget->editItem(item);
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *open : widget->viewport()->findChildren<QLineEdit *>())
+        if (open->isVisible())
+            editor = open; // a closed editor lingers until the event loop deletes it
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    QCoreApplication::processEvents(); // the view commits a finished edit from its queue
+}
+} // namespace
+
+TEST_F(ControlTest, shouldRenameTheRecordAfterAnInPlaceEditAndKeepTheNameWhenTheTableRefuses)
 {
     select("A2");
     QTreeWidget *widget = view().widget();
     QTreeWidgetItem *item = widget->topLevelItem(0)->child(0);
-    widget->editItem(item);
-    auto *editor = widget->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText("新名");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(editor, &enter);
-    QCoreApplication::processEvents(); // the view commits a finished edit from its queue
-
+    editLabel(widget, item, "新名");
     EXPECT_EQ(item->text(0), "新名");
+    EXPECT_EQ(records(file).at(1), "2|1|2|新名");
+
+    // Given a table that refuses the next name
+    execute(file, "CREATE TRIGGER refuse BEFORE UPDATE ON Tree WHEN NEW.Name='坏' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    editLabel(widget, item, "坏");
+    EXPECT_EQ(item->text(0), "新名") << "the tree does not show a name the table does not hold";
     EXPECT_EQ(records(file).at(1), "2|1|2|新名");
 }
