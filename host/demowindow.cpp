@@ -8,11 +8,13 @@
 #include "com/registry.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "foundation/frmselectprice.h"
 #include "foundation/keyinfo.h"
 #include "foundation/pricefiles.h"
 #include "foundation/workdb.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -48,6 +50,15 @@ void call(QWidget *control, const char *member, QVariantList args = {})
 {
     if (control)
         com::invoke(control, QString::fromLatin1(member), InvokeKind::Method, args);
+}
+
+// A row of buttons side by side.
+QHBoxLayout *rowLayout(QWidget *row)
+{
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
 }
 
 } // namespace
@@ -236,9 +247,7 @@ QWidget *DemoWindow::buildFindPane()
         layout->addWidget(text);
     }
     auto *buttons = new QWidget(pane);
-    auto *row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    QHBoxLayout *row = rowLayout(buttons);
     if (QWidget *find = place(kPicture, QStringLiteral("cmdFind"), buttons)) {
         find->setFixedSize(84, 26);
         put(find, "Caption", QStringLiteral("查找"));
@@ -254,9 +263,51 @@ QWidget *DemoWindow::buildFindPane()
     }
     row->addStretch(1);
     layout->addWidget(buttons);
+
+    layout->addWidget(paneHeader(QStringLiteral("价格文件"), QStringLiteral("hedPick"), pane));
+    auto *pickRow = new QWidget(pane);
+    QHBoxLayout *pickLayout = rowLayout(pickRow);
+    if (QWidget *pick = place(kPicture, QStringLiteral("cmdPickPrice"), pickRow)) {
+        pick->setFixedSize(120, 26);
+        put(pick, "Caption", QStringLiteral("选择价格文件…"));
+        com::connectEvent(pick, QStringLiteral("Click"), this, [this](QVariantList &) { pickPriceFile(); });
+        pickLayout->addWidget(pick);
+    }
+    m_pickedFile = new QLabel(QStringLiteral("未选择"), pickRow);
+    m_pickedFile->setObjectName(QStringLiteral("lblPickedFile"));
+    pickLayout->addWidget(m_pickedFile, 1);
+    layout->addWidget(pickRow);
     layout->addStretch(1);
     pane->setMinimumWidth(240);
     return pane;
+}
+
+void DemoWindow::pickPriceFile()
+{
+    // The picker over the price folder of the sample's material library, as a control opens it
+    // for a price column; the update command needs a server address, which the demo has none of.
+    frmSelectPrice picker(this);
+    picker.SetAppPath(m_sample.appPath);
+    picker.SetPriceDir(m_sample.priceFolder);
+    picker.SetDBName(kPriceIndexName);
+    picker.SetExtension(QStringLiteral(".KXJG"));
+    picker.SetUserName(QString());
+    picker.SetHideCmd_Update(1);
+    picker.SetDefaultName(m_pickedName);
+    try {
+        picker.ShowModal();
+    } catch (const std::exception &e) {
+        m_log->note(QStringLiteral("价格文件选择失败: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (picker.GetUnloadState() != 0) {
+        m_log->note(QStringLiteral("价格文件选择已取消"));
+        return;
+    }
+    const QString file = picker.GetOpenFileFullName();
+    m_pickedName = GetKeyInfo(OpenDB(file), QStringLiteral("Name"));
+    m_pickedFile->setText(QFileInfo(file).fileName());
+    m_log->note(QStringLiteral("选择了价格文件 %1").arg(file));
 }
 
 void DemoWindow::setWork(short p_WorkID)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace qv::demo {
@@ -29,6 +30,9 @@ public:
     // Makes work p_WorkID the current one: the caption, the work sheet and the kind tabs follow.
     // Errors: dao::DaoError when the work database cannot be read.
     void setWork(short p_WorkID);
+    // Opens the price-file picker over the sample's price folder and logs the file chosen.
+    // Failures are logged; it never fails.
+    void pickPriceFile();
 
 private:
     QWidget *place(const QString &progId, const QString &name, QWidget *parent);
@@ -43,6 +47,8 @@ private:
     EventLog *m_log = nullptr;
     QHash<QString, QWidget *> m_controls;
     short m_work = 0;
+    QLabel *m_pickedFile = nullptr;
+    QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 
 } // namespace qv::demo

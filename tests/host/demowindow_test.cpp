@@ -6,10 +6,13 @@
 
 #include "com/dispatch.h"
 #include "dao/recordset.h"
+#include "foundation/frmselectprice.h"
 #include "foundation/keyinfo.h"
+#include "ui/scripteddialogs.h"
 
 #include "tempfolder.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,4 +126,29 @@ TEST_F(DemoWindowTest, shouldShowThePriceIndexOfTheLibraryInTheNodeTree)
     EXPECT_EQ(com::invoke(tree, "GetNodeCount", InvokeKind::Method).toInt(), 4);
     EXPECT_EQ(com::invoke(tree, "GetSelectedNodeID", InvokeKind::Method).toInt(), 1);
     EXPECT_TRUE(logText(window).contains(QStringLiteral("已放置 Qv_Tree.QvTree (treePrice)")));
+}
+
+TEST_F(DemoWindowTest, shouldOpenThePriceFilePickerOverTheSamplesPriceFolderAndLogTheChoice)
+{
+    // Given the window, and a user who picks the market price file in the picker
+    demo::DemoWindow window(s_sample);
+    ui::ScriptedDialogs script;
+    QString title;
+    script.answerForm([&](QDialog &form) {
+        title = form.windowTitle();
+        auto *picker = qobject_cast<frmSelectPrice *>(&form);
+        ASSERT_NE(picker, nullptr);
+        QVariantList row{qint32(3)};
+        com::invoke(picker->tree(), "SelectNode", InvokeKind::Method, row);
+        QMetaObject::invokeMethod(form.findChild<QWidget *>(QStringLiteral("cmdSure")), "Click");
+        if (form.isVisible())
+            form.reject();
+    });
+    // When the picker is opened from its button
+    QMetaObject::invokeMethod(window.findChild<QWidget *>(QStringLiteral("cmdPickPrice")), "Click");
+    // Then the choice is the file of the price folder and the log names it
+    EXPECT_EQ(title, QStringLiteral("文件目录"));
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("选择了价格文件 ") + s_sample.priceFolder + s_sample.marketPriceFile))
+        << logText(window).toStdString();
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblPickedFile"))->text(), s_sample.marketPriceFile);
 }
