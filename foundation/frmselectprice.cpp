@@ -223,8 +223,9 @@ void frmSelectPrice::ShowModal()
 
 void frmSelectPrice::formLoad()
 {
-    EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
+    // Set first, so an opening that fails never leaves an earlier choice reported.
     m_unloadState = 1;
+    EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
     {
         const dao::Database index = OpenDB(indexFile());
         // A default left from an earlier showing would select a row of another index.

@@ -505,4 +505,48 @@ TEST_F(PickerTest, shouldFetchMissingFileIntoTheFolderOfTheHostsDataFolder)
     EXPECT_EQ(tree()->GetNode(index)->selectedImage(), 8);
 }
 
+// The picker over the update fixture's price folder of library "K", its data folder apart from
+// the application folder, and its local update server.
+class PickerUpdateTest : public qv::test::UpdateFixture
+{
+};
+
+TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
+{
+    // Given a local index listing a.KXJG, not downloaded, and a server index that renames it
+    writeIndex(localIndex, {{1, 0, "地区价格", "", "", ""}, {2, 1, "一月", "a.KXJG", "2024-01-01", "2024-01-01"}});
+    serve(QStringLiteral("MatePriceIndex.rar"),
+          qv::test::makeZip({{"MatePriceIndex.mdb", indexBytes({{1, 0, "地区价格", "", "", ""},
+                                                                 {2, 1, "一月新", "a.KXJG", "2024-01-01", "2024-02-01"}})}}));
+    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", "new a"}}));
+    frmSelectPrice picker;
+    picker.SetAppPath(app);
+    picker.SetPriceDir(priceFolder);
+    picker.SetDBName(qv::kPriceIndexName);
+    picker.SetExtension(QStringLiteral(".KXJG"));
+
+    // When the update command runs and the user takes the file
+    dialogs.answerForm([&](QDialog &form) {
+        answerDownload();
+        answerList({QStringLiteral("a.KXJG")});
+        answerDownload();
+        dialogs.answer(Button::Ok);
+        QMetaObject::invokeMethod(picker.findChild<QWidget *>(QStringLiteral("cmdUpdate")), "Click");
+        // Then the tree still shows the index as it was loaded
+        auto *tree = qobject_cast<QvTree *>(picker.tree());
+        short second = 2;
+        EXPECT_EQ(tree->GetNode(second)->text(), QStringLiteral("一月"));
+        form.reject();
+    });
+    picker.ShowModal();
+
+    // and the file is in the price folder of the host's data folder, the index renamed it
+    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("完成[ 1 ]个价格文件的更新"));
+    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/a.KXJG")), QByteArray("new a"));
+    EXPECT_EQ(qv::dao::text(qv::OpenDB(localIndex)
+                                .openRecordset(QStringLiteral("SELECT Name FROM \"Index\" WHERE ID=2"))
+                                .value(0)),
+              QStringLiteral("一月新"));
+}
+
 } // namespace
