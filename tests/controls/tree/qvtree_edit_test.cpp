@@ -246,3 +246,25 @@ TEST_F(EditTest, shouldCopyFieldsByNameFromThePickSource)
     call(tree.get(), id::UpdateOneRecord_FromOneRecord, {3, 77});
     EXPECT_EQ(records(file).at(2), "3|1|5|C2");
 }
+
+TEST_F(EditTest, shouldAddMoveAndDeleteAroundRecordsBeyondSixteenBits)
+{
+    // Given records whose IDs a 16-bit path would read as 0
+    execute(file, "INSERT INTO Tree (ID, ParentID, OCode, Name) VALUES (40000, 0, 20, 'Big');"
+                  "INSERT INTO Tree (ID, ParentID, OCode, Name) VALUES (40001, 40000, 21, 'Big1');");
+    load(file);
+    select("A40000");
+
+    // When a child is added below one and the other moved and deleted
+    call(tree.get(), id::AddChildNode, {QStringLiteral("新")});
+    EXPECT_EQ(records(file).last(), "40002|40000|22|新");
+    select("A40002");
+    call(tree.get(), id::MoveUp);
+    EXPECT_EQ(shapeOf(view()).section(',', -2), "Big(新,Big1)");
+    select("A40000");
+    call(tree.get(), id::DelNode);
+
+    // Then each acted on its own record only
+    EXPECT_EQ(records(file).size(), 7);
+    EXPECT_EQ(shapeOf(view()), "P(C1,C2),R,Z(Z2,Z1)");
+}
