@@ -63,6 +63,9 @@ std::vector<std::pair<qsizetype, qsizetype>> orderByNumbers(const QString &sql)
     static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*(COLLATE\\s+\\w+\\s*)?(ASC|DESC)?\\s*(NULLS\\s+(FIRST|LAST)\\s*)?$"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression limit(QStringLiteral("\\bLIMIT\\b"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<std::pair<qsizetype, qsizetype>> numbers;
+    if (!sql.contains(QLatin1String("ORDER"), Qt::CaseInsensitive))
+        return numbers;
     QString bare = sql;
     for (auto it = literals.globalMatch(sql); it.hasNext();) {
         const auto m = it.next();
@@ -80,7 +83,6 @@ std::vector<std::pair<qsizetype, qsizetype>> orderByNumbers(const QString &sql)
                 clause = m.capturedEnd();
         }
     }
-    std::vector<std::pair<qsizetype, qsizetype>> numbers;
     if (clause < 0)
         return numbers;
     depth = 0;
