@@ -24,7 +24,8 @@ CREATE TABLE Items (
     AnalyzState TEXT(255) COLLATE NOCASE,
     SLCoe DOUBLE,
     NoSJPrice DOUBLE,
-    CaleKind TEXT(50) COLLATE NOCASE,
+    -- 10 is added while the price is provisional: compared as a number, never as text.
+    CaleKind SMALLINT,
     Trait LONGTEXT COLLATE NOCASE
 );
 CREATE INDEX Items_Work ON Items (WorkID, ParentID);

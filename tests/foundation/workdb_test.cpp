@@ -175,6 +175,24 @@ TEST_F(WorkDBTest, shouldMarkStaleOnlyTheItemsOfTheWorkThatUseTheResource)
     EXPECT_EQ(fx.analyzStates(), QStringLiteral("||123|||777|888"));
 }
 
+TEST_F(WorkDBTest, shouldCompareTheProvisionalMarkOfMainMaterialsAsANumber)
+{
+    // Given main-material items whose CaleKind is 9, 10, 99 and 100
+    fx.workExecute(QStringLiteral("INSERT INTO Items (ID, WorkID, ParentID, ProjectKind, CaleKind) VALUES "
+                                  "(30, 1, 0, 'ZC', 9), (31, 1, 0, 'ZC', 10), (32, 1, 0, 'ZC', 99), "
+                                  "(33, 1, 0, 'ZC', 100)"));
+
+    // When the provisional ones (10 up to but not including 100) are selected
+    QStringList ids;
+    for (dao::Recordset rs = fx.openWork().openRecordset(
+             QStringLiteral("SELECT ID FROM Items WHERE CaleKind>=? AND CaleKind<? ORDER BY ID"), {10, 100});
+         !rs.eof(); rs.moveNext())
+        ids << rs.value(0).toString();
+
+    // Then they are 10 and 99 (compared as text, "99" would sort after "100" and be left out)
+    EXPECT_EQ(ids, (QStringList{"31", "32"}));
+}
+
 TEST_F(WorkDBTest, shouldReadThePerWorkTaxSettings)
 {
     // Given work 1 under general VAT with the 2018 rates and 4 decimals, work 2 with nothing set
