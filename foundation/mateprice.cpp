@@ -124,7 +124,14 @@ void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName
     const double rate = isNew ? libraryVATRate(p_DataPath, p_MateKey, p_MateID)
                               : Val(dao::text(row.value(QStringLiteral("SLCoe"))));
     int digits = GetNoSJDigits(db, p_WorkID);
-    const double noSJ = GetNoSJPrice(p_Price, rate, digits);
+    double noSJ = 0;
+    try {
+        noSJ = GetNoSJPrice(p_Price, rate, digits);
+    } catch (const PriceError &e) {
+        // The rate alone does not tell the user which resource to mend.
+        throw PriceError(QStringLiteral("%1: market price of MateID %2 (MateKey \"%3\", DEKey \"%4\"): %5")
+                             .arg(p_WorkDBFullName, QString::number(p_MateID), p_MateKey, p_DEKey, e.message()));
+    }
     const double price = IsGeneralVAT(db, p_WorkID) ? noSJ : p_Price;
     // Compared with what is stored as Price, so a repeated save under general VAT, where Price is
     // the part without VAT, leaves the analysis alone.

@@ -25,7 +25,8 @@ inline constexpr double NoPrice = -0.0001;
 // library has no such row); an existing row keeps its own rate. Price is the part without VAT
 // under "一般增值税", else the given price; MateInfo.Price_SC follows Price. The items that use the
 // resource are marked stale when the row is new or its Price changed.
-// Errors: PriceError when a new row's material library is not found or its rate is -100.
+// Errors: PriceError when a new row's material library is not found, or when the rate (the
+// library's for a new row, the row's own otherwise) is -100, naming the work database and MateID.
 void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID,
                       qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_Price);
 

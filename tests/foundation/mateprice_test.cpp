@@ -175,6 +175,26 @@ TEST_F(MatePriceTest, shouldWriteNothingWhenANewPricesLibraryIsMissingOrItsRateL
     EXPECT_EQ(fx.analyzStates(), QStringLiteral("123|1|123||<null>|777|888"));
 }
 
+TEST_F(MatePriceTest, shouldNameTheWorkAndTheResourceWhoseRateLeavesNoPrice)
+{
+    // Given resource 7 of a library rate of -100, and resource 5 whose stored row has -100
+    saveSC(113);
+    fx.workExecute(QStringLiteral("UPDATE MatePrice SET SLCoe=-100"));
+
+    for (qint32 mateID : {7, 5}) {
+        // When a market price is stored, then the error names the work database and the MateID
+        try {
+            saveSC(10, mateID);
+            ADD_FAILURE() << "no error for MateID " << mateID;
+        } catch (const PriceError &e) {
+            EXPECT_TRUE(e.message().startsWith(fx.workDB())) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("MateID %1 ").arg(mateID))) << e.what();
+        }
+    }
+    // And the stored price is as it was
+    EXPECT_EQ(priceRow(5, QStringLiteral("SC")), QStringLiteral("113|113|100|-100|"));
+}
+
 TEST_F(MatePriceTest, shouldLandThePriceItsSummaryAndTheInvalidationTogetherOrNotAtAll)
 {
     // Given a work database whose Items table cannot be written (it is gone)
