@@ -71,6 +71,11 @@ QvHeadTab::QvHeadTab(QWidget *parent) : Control(parent), d(std::make_unique<Priv
     d->lblTab->addBand(QStringLiteral("Tool"), qv::bar::Band::Kind::Docked)
         .addTool(QStringLiteral("Title"), qv::bar::Tool::Kind::Label);
     d->lblTab->setBackColor(toQColor(designStripColor));
+    // The customisation band never opens, here as in every bar of the system.
+    connect(d->lblTab, &qv::bar::Bar::bandOpen, this, [](qv::bar::Band *band, bool &cancel) {
+        if (band->name() == qv::bar::Bar::CustomizeBand)
+            cancel = true;
+    });
     model().place(d->lblTab, TwipsRect{30, 30, 1000, barHeight});
     d->lblFoot = new QWidget(this);
     d->lblFoot->setObjectName(QStringLiteral("lblFoot"));

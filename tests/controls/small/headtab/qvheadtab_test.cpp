@@ -7,6 +7,8 @@
 #include "com/registry.h"
 #include "qtprinters.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -262,4 +264,22 @@ TEST_F(QvHeadTabTest, shouldSkipATabCountAboveTenOnLoad)
     EXPECT_EQ(tabs->TabCount(), 3);
     EXPECT_EQ(tabs->Caption(), QStringLiteral("甲;乙"));
     EXPECT_FALSE(tabs->ShowBlowLine());
+}
+
+TEST_F(QvHeadTabTest, shouldRefuseTheCustomisationBandOfTheSelectionBar)
+{
+    // Given a strip whose selection bar shows the selected caption
+    setUp(3, QStringLiteral("甲;乙;丙"));
+    auto *bar = tabs->findChild<qv::bar::Bar *>(QStringLiteral("lblTab"));
+    QWidget *band = bar->findChild<QWidget *>(QStringLiteral("Tool"));
+    ASSERT_NE(band, nullptr);
+
+    // When the user right-clicks the bar (the test's dialog script would fail on any popup)
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), band->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(band, &event);
+
+    // Then no customisation band opened and the caption tool is still shown
+    EXPECT_TRUE(bar->band(QStringLiteral("Tool")).tool(QStringLiteral("Title")).isVisible());
+    EXPECT_EQ(title(), QStringLiteral("甲"));
+    EXPECT_TRUE(clicks.isEmpty());
 }
