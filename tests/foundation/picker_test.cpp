@@ -251,6 +251,17 @@ TEST_F(PickerTest, shouldRefuseDeleteOfAnotherUsersFile)
     EXPECT_EQ(indexRows(), kAllRows);
 }
 
+TEST_F(PickerTest, shouldNotDeleteGroupRow)
+{
+    show([&] {
+        script.answer(Button::Ok);
+        clickNode(1);
+        clickButton("cmdDel");
+    });
+    EXPECT_EQ(script.messages(), QStringList{QStringLiteral("选择的列项无效!请重新选择!")});
+    EXPECT_EQ(indexRows(), kAllRows);
+}
+
 TEST_F(PickerTest, shouldDeleteOwnFileAndNodeOnlyAfterConfirmation)
 {
     // Given the owner, whose name differs in letter case
@@ -347,6 +358,23 @@ TEST_F(PickerTest, shouldImportPriceFileAndRegisterItNextToSelectedRow)
                                           "三月:c.KXJG:1:6"));
     EXPECT_EQ(nodeCount(), 5);
     EXPECT_EQ(selectedText(), QStringLiteral("四月"));
+}
+
+TEST_F(PickerTest, shouldReturnImportedFileWithoutRowWhenIndexHasNoSelection)
+{
+    // Given an empty index, so no node is selected
+    const QString empty = data() + QStringLiteral("材料价格文件/CJ2/");
+    qv::CreatePath(empty);
+    picker.SetPriceDir(empty);
+    const QString source = priceFile(m_app.file(QStringLiteral("d.KXJG")), QStringLiteral("四月"), QString());
+    show([&] {
+        script.answerPath(source);
+        clickButton("cmdOther");
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 0);
+    EXPECT_EQ(picker.GetOpenFileFullName(), empty + QStringLiteral("d.KXJG"));
+    const qv::dao::Database index = qv::OpenDB(empty + qv::kPriceIndexName);
+    EXPECT_TRUE(index.openRecordset(QStringLiteral("SELECT * FROM \"Index\"")).eof());
 }
 
 TEST_F(PickerTest, shouldNotRegisterAgainAFileAlreadyInTheFolder)
