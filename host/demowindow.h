@@ -19,7 +19,8 @@ class DemoWindow : public QMainWindow
     Q_OBJECT
 public:
     // The controls are created and given their context here. A control whose library is not
-    // there is left out and the log says so; nothing else fails.
+    // there is left out and the log says so. Errors: dao::DaoError when the sample's work
+    // database cannot be read (no window is shown then).
     explicit DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent = nullptr);
 
     // The hosted control created from progId, or nullptr when it is not placed.
