@@ -76,7 +76,7 @@ frmPub_DownLoad_Price::frmPub_DownLoad_Price(QWidget *parent)
       m_cmdClose(new QPushButton(QStringLiteral("×"), this)),
       m_cmdRange(new QPushButton(QStringLiteral("批量选择"), this)),
       m_cmdStar(new QPushButton(QStringLiteral("开始更新"), this)),
-      m_cmdCancel(new QPushButton(QStringLiteral("取消"), this))
+      m_cmdCancel(new QPushButton(QStringLiteral("取消"), this)), m_img(globeIcon())
 {
     setWindowTitle(QStringLiteral("更新材料价格"));
     m_F->setObjectName(QStringLiteral("F"));
@@ -123,6 +123,12 @@ QString frmPub_DownLoad_Price::priceFolder() const
 
 int frmPub_DownLoad_Price::Show()
 {
+    Load();
+    return ui::execDialog(*this);
+}
+
+void frmPub_DownLoad_Price::Load()
+{
     m_UpdateCount = 0;
     m_ColorGroup = 0xF0F0FA; // RGB(250, 240, 240)
     m_ColorFile = kWhite;
@@ -151,9 +157,7 @@ int frmPub_DownLoad_Price::Show()
     F.setTreeColor(QColor(200, 6, 6));
     F.setOutlineCol(kColName);
     F.setEditable(grid::EditMode::None);
-
     LoadRec();
-    return ui::execDialog(*this);
 }
 
 void frmPub_DownLoad_Price::LoadRec()
@@ -224,7 +228,7 @@ void frmPub_DownLoad_Price::SetRowFeature(int p_Row, const dao::Database &p_Loca
         return;
     // A name that is not a plain file name never matches a file: nothing outside the folder is looked at.
     if (IsPlainName(name) && QFileInfo(priceFolder() + name).isFile()) {
-        F.setCell(CellProperty::Picture, p_Row, kColState, globeIcon());
+        F.setCell(CellProperty::Picture, p_Row, kColState, m_img);
         F.setCell(CellProperty::PictureAlignment, p_Row, kColState, int(Alignment::CenterCenter));
     } else {
         F.setTextMatrix(p_Row, kColState, QStringLiteral("[新]"));

@@ -3,6 +3,7 @@
 // price files, marked new or present and changed, with tick boxes for the files to fetch.
 // It downloads nothing and writes no database; the caller reads the ticked names after it closed.
 #include <QDialog>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -37,12 +38,14 @@ public:
     // The MateKey of the price folder.
     void SetMateKey(QString p_V) { m_MateKey = std::move(p_V); }
 
-    // Resets the count and fills the grid (the dialog's loading), then shows it modally through
-    // the dialog service. Errors: those of LoadRec (the dialog is then not shown), those of the
-    // dialog service.
+    // Load(), then shows the dialog modally through the dialog service. Errors: those of LoadRec
+    // (the dialog is then not shown), those of the dialog service.
     int Show();
+    // The dialog's loading: resets the count, lays out the grid's columns and calls LoadRec.
+    // Errors: those of LoadRec.
+    void Load();
 
-    // Fills the grid from the downloaded index, depth first in the order the database returns
+    // Fills the laid-out grid from the downloaded index, depth first in the order the database returns
     // the rows of each parent. A row whose ID was listed before is listed without its children
     // again, and rows below kMaxLevel are left out, so a cyclic or endless tree ends.
     // Errors: dao::DaoError naming the file when either index cannot be opened or has no table
@@ -77,6 +80,7 @@ private:
     QPushButton *m_cmdRange;
     QPushButton *m_cmdStar;
     QPushButton *m_cmdCancel;
+    QPixmap m_img; // the globe of files already in the price folder
 
     QString m_FileFullName;
     QString m_DataPath;

@@ -120,8 +120,7 @@ TEST_F(UpdateListTest, shouldEndLoadingOfCyclicOrSelfParentedIndex)
         "INSERT INTO \"Index\" VALUES (0, 0, 'z', NULL), (1, 0, 'a', ''), (1, 1, 'b', 'b.KXJG');"));
 
     // When it is listed
-    dialogs.answerForm([](QDialog &form) { form.reject(); });
-    list.Show();
+    list.Load();
 
     // Then every row is listed once and the loading ends
     QStringList names;
@@ -134,7 +133,7 @@ TEST_F(UpdateListTest, shouldFailLoadingNamingTheFileWhenServerIndexIsDamaged)
 {
     tmp.write(QStringLiteral("server.mdb"), "not a database at all");
     try {
-        list.LoadRec();
+        list.Load();
         FAIL() << "loaded a damaged index";
     } catch (const dao::DaoError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("server.mdb")));
