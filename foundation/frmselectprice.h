@@ -56,7 +56,7 @@ public:
     // command with the dialog open (a library key that is no plain folder name says so).
     void CallOtherPriceFile();
     // The browse command: any price or user price file becomes the choice; nothing is copied.
-    // Cancel ends it with the dialog open.
+    // Cancel ends it with the dialog open. Errors: those of the dialog service.
     void OpenOtherPriceFile();
     // Shows the maker, date and description of the selected row's file; for a listed file that is
     // missing it offers to fetch it. Errors: dao::DaoError, PriceError (a stored file name that
