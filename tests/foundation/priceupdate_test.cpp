@@ -2,6 +2,7 @@
 // archives and names, cancelling, the replace question, files in use and the index merge.
 #include "updatefixture.h"
 
+#include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/engine.h"
 #include "dao/recordset.h"
@@ -140,6 +141,25 @@ TEST_F(PriceUpdateTest, shouldEndSilentlyKeepingArchiveWhenItHoldsNoIndex)
 
     EXPECT_EQ(dialogs.messages(), QStringList{});
     EXPECT_TRUE(QFileInfo::exists(staging() + QStringLiteral("MatePriceIndex.rar")));
+}
+
+TEST_F(PriceUpdateTest, shouldFailNamingTheIndexAndChangeNothingWhenServerIndexIsDamaged)
+{
+    // Given an index archive whose database is damaged
+    serve(QStringLiteral("MatePriceIndex.rar"), makeZip({{"MatePriceIndex.mdb", "SQLite format 3 but no more"}}));
+    answerDownload();
+    const QByteArray indexBefore = tmp.read(QStringLiteral("data/材料价格文件/K/MatePriceIndex.mdb"));
+
+    // When the update runs, it fails naming the unpacked index, before any list or message
+    try {
+        UpdatePriceFiles(kKey, app, data);
+        ADD_FAILURE() << "a damaged index was listed";
+    } catch (const dao::DaoError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("MatePriceIndex.mdb"))) << e.what();
+    }
+    EXPECT_EQ(dialogs.messages(), QStringList{});
+    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/MatePriceIndex.mdb")), indexBefore);
+    EXPECT_FALSE(QFileInfo::exists(staging() + QStringLiteral("K/MatePriceIndex.mdb")));
 }
 
 TEST_F(PriceUpdateTest, shouldEndSilentlyWhenIndexDownloadFails)
