@@ -145,9 +145,13 @@ Grid::Grid(QWidget *parent) : QTableView(parent), d(std::make_unique<GridPrivate
     d->corner = new GridCorner(d.get(), this);
     d->corner->installEventFilter(this);
     connect(d->hHeader, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        // Only a user's drag is a new width; the stretch of the last column is not.
-        const bool stretched = d->extendLastCol && logical == d->hHeader->logicalIndex(d->hHeader->count() - 1);
-        if (!d->applyingSizes && d->allowUserResizing && !stretched && size > 0)
+        if (d->applyingSizes || !d->allowUserResizing || size <= 0)
+            return;
+        // Only a user's drag is a new width; the stretch of the last shown column is not.
+        int last = d->hHeader->count() - 1;
+        while (last >= 0 && d->hHeader->isSectionHidden(d->hHeader->logicalIndex(last)))
+            --last;
+        if (!d->extendLastCol || last < 0 || logical != d->hHeader->logicalIndex(last))
             d->store.column(d->model->storeCol(logical)).width = size * TwipsPerPixel;
     });
     setBackColorBkg(Qt::white);

@@ -332,3 +332,24 @@ TEST(GridMembers, shouldKeepTheLastColumnsWidthWhenItIsStretchedToTheEdge)
     g.horizontalHeader()->resizeSection(0, 100); // a user's drag on column 1
     EXPECT_EQ(g.colWidth(1), 1500);
 }
+
+TEST(GridMembers, shouldKeepTheWidthOfTheColumnStretchedInPlaceOfAHiddenLastOne)
+{
+    // Given a grid whose last column is hidden, so the one before it is stretched to the edge
+    Grid g;
+    g.setCols(4);
+    g.setRows(3);
+    g.setColWidth(2, 900);
+    g.setColWidth(3, 900);
+    g.setAllowUserResizing(1);
+    g.setExtendLastCol(true);
+    g.setColHidden(3, true);
+    g.resize(800, 200);
+    g.show();
+    EXPECT_GT(g.columnWidth(1), 900 / 15) << "the view stretches it";
+    // Then it keeps the width it was given, and has it again once the last column shows
+    EXPECT_EQ(g.colWidth(2), 900);
+    g.setColHidden(3, false);
+    EXPECT_EQ(g.colWidth(2), 900);
+    EXPECT_EQ(g.columnWidth(1), 900 / 15);
+}
