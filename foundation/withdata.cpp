@@ -44,6 +44,9 @@ void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_
         if (!bytes.isValid())
             throw dao::DaoError(p_DBFullName, row, QStringLiteral("the row has no data"));
         const QString target = folder + fileName;
+        // A write would follow the link to wherever it points, outside the folder.
+        if (QFileInfo(target).isSymLink())
+            throw dao::DaoError(target, row, QStringLiteral("a link stands in the file's place; nothing was written"));
         if (QFileInfo::exists(target) && !p_NoAsk
             && !ui::confirm(QStringLiteral("导入的文件[") + fileName + QStringLiteral("]已经存在，是否覆盖！")))
             continue;

@@ -11,8 +11,9 @@ namespace qv {
 // "No" skips the row) unless p_NoAsk. With p_Delete every row is deleted afterwards.
 // Errors (dao::DaoError, naming the file and the row): no table WithData; a row whose Name or
 // WithData is null; a Name that is empty, "." or "..", holds a separator or a drive colon (it
-// would leave the folder: nothing is written for it); a target that cannot be written. Files
-// written for earlier rows stay, later rows are not written, and no row is deleted.
+// would leave the folder: nothing is written for it); a link in the target's place (nothing is
+// written through it); a target that cannot be written. Files written for earlier rows stay,
+// later rows are not written, and no row is deleted.
 void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_Delete, bool p_NoAsk);
 
 } // namespace qv

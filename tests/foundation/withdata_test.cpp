@@ -8,6 +8,8 @@
 #include "ui/scripteddialogs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <sys/resource.h>
 #include <gtest/gtest.h>
@@ -185,4 +187,23 @@ TEST_F(WithDataTest, shouldFailNamingTheTargetWhenAFolderStandsInItsPlace)
     EXPECT_EQ(tmp.read("out/b.KXJG"), "new b");
     EXPECT_TRUE(QFileInfo(tmp.file("out/a.KXJG")).isDir());
     EXPECT_EQ(carried(db), 2);
+}
+
+TEST_F(WithDataTest, shouldRefuseToWriteThroughALinkInTheTargetFolder)
+{
+    // Given a link in the target folder, with a row's name, to a file outside it
+    tmp.write("elsewhere.txt", "outside");
+    ASSERT_TRUE(QFile::link(tmp.file("elsewhere.txt"), tmp.file("out/a.KXJG")));
+    const QString db = carrier({{"a.KXJG", QByteArray("carried")}});
+    // When the files are extracted without asking
+    try {
+        ExtractWithData(out(), db, true, true);
+        FAIL() << "wrote through the link";
+    } catch (const dao::DaoError &e) {
+        // Then the error names the target, the file outside is untouched and the row kept
+        EXPECT_TRUE(e.message().contains(tmp.file("out/a.KXJG"))) << e.what();
+    }
+    EXPECT_EQ(tmp.read("elsewhere.txt"), "outside");
+    EXPECT_TRUE(QFileInfo(tmp.file("out/a.KXJG")).isSymLink());
+    EXPECT_EQ(carried(db), 1);
 }
