@@ -18,6 +18,7 @@
 #include "dao/transaction.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
+#include "ui/scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,22 @@
 namespace qv {
 
 namespace {
+
+// The handler of something the user did: an error ends the command with a box that says what
+// failed, instead of vanishing into the event relay's log. A test script's own failure passes on.
+template <typename Command>
+auto userCommand(Command command)
+{
+    return [command](QVariantList &) {
+        try {
+            command();
+        } catch (const ui::UnscriptedDialogError &) {
+            throw;
+        } catch (const std::exception &e) {
+            ui::warn(QStringLiteral("操作失败！\n") + QString::fromUtf8(e.what()));
+        }
+    };
+}
 
 using com::InvokeKind;
 
@@ -162,13 +179,13 @@ frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
     layout->addWidget(QvWebText);
     layout->addLayout(buttons);
 
-    com::connectEvent(m_tree, kNodeClick, this, [this](QVariantList &) { RefeshNodeInfo(); });
-    com::connectEvent(m_tree, kNodeDoubleClick, this, [this](QVariantList &) { choose(); });
-    com::connectEvent(cmdSure, kButtonClick, this, [this](QVariantList &) { choose(); });
-    com::connectEvent(cmdCancel, kButtonClick, this, [this](QVariantList &) { reject(); });
-    com::connectEvent(cmdDel, kButtonClick, this, [this](QVariantList &) { deleteSelected(); });
-    com::connectEvent(cmdOther, kButtonClick, this, [this](QVariantList &) { otherFile(); });
-    com::connectEvent(cmdUpdate, kButtonClick, this, [this](QVariantList &) { updateFolder(); });
+    com::connectEvent(m_tree, kNodeClick, this, userCommand([this] { RefeshNodeInfo(); }));
+    com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand([this] { choose(); }));
+    com::connectEvent(cmdSure, kButtonClick, this, userCommand([this] { choose(); }));
+    com::connectEvent(cmdCancel, kButtonClick, this, userCommand([this] { reject(); }));
+    com::connectEvent(cmdDel, kButtonClick, this, userCommand([this] { deleteSelected(); }));
+    com::connectEvent(cmdOther, kButtonClick, this, userCommand([this] { otherFile(); }));
+    com::connectEvent(cmdUpdate, kButtonClick, this, userCommand([this] { updateFolder(); }));
 }
 
 frmSelectPrice::~frmSelectPrice() = default;

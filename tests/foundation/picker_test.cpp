@@ -160,6 +160,22 @@ TEST_F(PickerTest, shouldReturnChosenFileAndClearUnloadStateWhenConfirmed)
     EXPECT_EQ(script.shown().first().title, QStringLiteral("文件目录"));
 }
 
+TEST_F(PickerTest, shouldSayWhatFailedWhenTheClickedFileIsDamaged)
+{
+    // Given a listed price file that is not a database
+    m_app.write(QStringLiteral("造价资料/材料价格文件/CJ1/c.KXJG"), QByteArray("not a database"));
+    show([&] {
+        // When the user clicks its row
+        script.answer(Button::Ok);
+        clickNode(4);
+    });
+    // Then a box says that the command failed and names the file
+    const auto &boxes = script.shown();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("操作失败！"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("c.KXJG"))) << boxes.last().text.toStdString();
+}
+
 TEST_F(PickerTest, shouldChooseOnDoubleClickLikeConfirm)
 {
     show([&] {
@@ -310,13 +326,15 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
     damaged.write("not a database");
     damaged.close();
     show([&] {
+        // (its click already says that its information cannot be read)
         script.answer(Button::Ok);
         clickNode(3);
+        script.answer(Button::Ok);
         clickButton("cmdDel");
     });
-    ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages().first().startsWith(QStringLiteral("删除价格文件失败！")));
-    EXPECT_TRUE(script.messages().first().contains(QStringLiteral("b.KXJG")));
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_TRUE(script.messages().last().startsWith(QStringLiteral("删除价格文件失败！")));
+    EXPECT_TRUE(script.messages().last().contains(QStringLiteral("b.KXJG")));
     EXPECT_EQ(indexRows(), kAllRows);
 }
 
