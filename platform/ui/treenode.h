@@ -1,6 +1,7 @@
 #pragma once
 // A handle on one node of a TreeView: reading or setting it changes the tree at once.
-// It outlives its node safely: once the node is removed every member but isValid throws TreeError.
+// Once its node is removed every member but isValid throws TreeError; the handle itself is then
+// destroyed when control returns to the event loop (a QPointer to it reads null from then on).
 #include <QObject>
 #include <QString>
 
