@@ -1,7 +1,6 @@
 #pragma once
 // A handle on one node of a TreeView: reading or setting it changes the tree at once.
-// Once its node is removed every member but isValid throws TreeError; the handle itself is then
-// destroyed when control returns to the event loop (a QPointer to it reads null from then on).
+// It outlives its node safely: once the node is removed every member but isValid throws TreeError.
 #include <QObject>
 #include <QString>
 

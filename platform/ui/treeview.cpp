@@ -142,19 +142,13 @@ void TreeViewPrivate::forget(TreeNodeItem *root)
         stack.pop_back();
         byKey.remove(item->key);
         item->index = 0;
-        releaseHandle(item);
+        if (item->handle) {
+            item->handle->m_item = nullptr;
+            item->handle = nullptr;
+        }
         for (int i = 0; i < item->childCount(); ++i)
             stack.push_back(item->child(i));
     }
-}
-
-void TreeViewPrivate::releaseHandle(TreeNodeItem *item)
-{
-    if (!item->handle)
-        return;
-    item->handle->m_item = nullptr;
-    item->handle->deleteLater();
-    item->handle = nullptr;
 }
 
 void TreeViewPrivate::renumber()
@@ -256,8 +250,11 @@ void TreeView::remove(int index)
 
 void TreeView::clear()
 {
-    for (TreeNodeItem *item : d->order)
-        TreeViewPrivate::releaseHandle(item);
+    for (TreeNodeItem *item : d->order) {
+        if (item->handle)
+            item->handle->m_item = nullptr;
+        item->handle = nullptr;
+    }
     d->order.clear();
     d->byKey.clear();
     d->widget->clear();

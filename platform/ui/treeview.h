@@ -24,8 +24,7 @@ public:
     enum class Relationship { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
 
     explicit TreeView(QWidget *parent = nullptr);
-    // The handle of a removed node (or of any node when the tree is cleared) goes stale at once and
-    // is destroyed when control next returns to the event loop: hold one longer in a QPointer.
+    // Node handles given out stay alive (and invalid) until the tree is destroyed.
     ~TreeView() override;
 
     // Adds a node and returns its index (the node count). With an empty relativeKey the node

@@ -36,11 +36,8 @@ public:
     TreeNode *handleOrNull(QTreeWidgetItem *item);
     void applyIcon(TreeNodeItem *item);
     void applyCheck(TreeNodeItem *item);
-    // Drops the item and its descendants from the key table and releases their handles.
+    // Drops the item and its descendants from the key table and detaches their handles.
     void forget(TreeNodeItem *item);
-    // The item's handle goes stale at once and is destroyed when control returns to the event
-    // loop, so a caller still holding it in this turn meets TreeError, not freed memory.
-    static void releaseHandle(TreeNodeItem *item);
     void renumber();
 
     TreeView *q;

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -144,35 +142,6 @@ TEST_F(TreeViewTest, shouldRemoveASubtreeRenumberAndLeaveItsHandlesStaleButSafe)
     EXPECT_EQ(tree.count(), 0);
     EXPECT_FALSE(b->isValid());
     EXPECT_THROW(b->text(), TreeError);
-}
-
-TEST_F(TreeViewTest, shouldFreeTheHandlesOfRemovedNodesOnceControlReturnsToTheEventLoop)
-{
-    // Given handles on every node, as a host that reads each node after each reload holds them
-    QPointer<TreeNode> a = tree.node("A");
-    QPointer<TreeNode> a1 = tree.node("A1");
-    QPointer<TreeNode> b = tree.node("B");
-
-    // When a subtree is removed, in the same turn its handles still refuse every use
-    tree.remove(a->index());
-    ASSERT_FALSE(a.isNull());
-    EXPECT_THROW(a1->text(), TreeError);
-
-    // Then once the event loop runs they are freed and the kept node's handle lives on
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(a.isNull());
-    EXPECT_TRUE(a1.isNull());
-    ASSERT_FALSE(b.isNull());
-    EXPECT_EQ(b->key(), "B");
-
-    // And clearing frees the rest the same way, so reloads do not pile up handles
-    QPointer<TreeNode> ab = tree.node("AB");
-    tree.clear();
-    EXPECT_THROW(b->key(), TreeError);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(b.isNull());
-    EXPECT_TRUE(ab.isNull());
-    EXPECT_TRUE(tree.findChildren<TreeNode *>().isEmpty());
 }
 
 TEST_F(TreeViewTest, shouldShowAndKeepTicksWhileCheckBoxesComeAndGo)
