@@ -9,8 +9,8 @@ namespace qv::sample {
 
 namespace {
 
-// One family of resources: the name followed by each specification, "spec:price" entries
-// separated by "|" (an empty spec gives the bare name).
+// One family of resources: the name followed by each grade or size, "grade:price" entries
+// separated by "|" (an empty grade gives the bare name).
 struct Family
 {
     const char *kind;
