@@ -6,6 +6,7 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
+#include "foundation/wholefile.h"
 #include "foundation/withdata.h"
 
 #include "com/dispatch.h"
@@ -25,7 +26,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -97,26 +97,6 @@ bool isListed(const dao::Database &p_Index, const QString &p_FileName)
 {
     return !p_Index.openRecordset(QStringLiteral("SELECT ID FROM \"Index\" WHERE WithFileName=?"), {p_FileName})
                 .eof();
-}
-
-// Replaces p_Target with a copy of p_Source only once the whole copy is written.
-void copyReplacing(const QString &p_Source, const QString &p_Target)
-{
-    QFile source(p_Source);
-    if (!source.open(QIODevice::ReadOnly))
-        throw PriceError(QStringLiteral("%1: cannot be read: %2").arg(p_Source, source.errorString()));
-    QSaveFile target(p_Target);
-    if (!target.open(QIODevice::WriteOnly))
-        throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw PriceError(QStringLiteral("%1: cannot be read: %2").arg(p_Source, source.errorString()));
-        if (target.write(chunk) != chunk.size())
-            throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
-    }
-    if (!target.commit())
-        throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(p_Target, target.errorString()));
 }
 
 bool sameFile(const QString &p_A, const QString &p_B)
@@ -387,10 +367,12 @@ void frmSelectPrice::CallOtherPriceFile()
         const QString name = GetFileName(source);
         const QString target = ListedFile(m_priceDir, name);
         if (!sameFile(source, target)) {
+            // Refused before the question: a link in the file's place is never written through.
+            CheckWholeFileTarget(target, m_priceDir);
             if (QFileInfo::exists(target)
                 && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            copyReplacing(source, target);
+            ReplaceFileWithCopy(source, target, m_priceDir);
         }
         const dao::Database imported = OpenDB(target);
         const QString kind = m_extension.toUpper();

@@ -53,7 +53,8 @@ public:
     // The import command: a file chosen in the open dialog is copied into the folder; a material
     // library's carried files go to its price folder, a price file is registered after the
     // selected row. The dialog then closes with the file chosen. Cancel, and any failure, end the
-    // command with the dialog open (a library key that is no plain folder name says so).
+    // command with the dialog open (a library key that is no plain folder name says so); a link
+    // standing in the file's place in the folder is refused before any question, nothing copied.
     void CallOtherPriceFile();
     // The browse command: any price or user price file becomes the choice; nothing is copied.
     // Cancel ends it with the dialog open. Errors: those of the dialog service.

@@ -8,12 +8,12 @@
 #include "foundation/paths.h"
 #include "foundation/plainname.h"
 #include "foundation/priceerror.h"
+#include "foundation/wholefile.h"
 #include "foundation/wholenumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace qv {
@@ -30,16 +30,14 @@ std::optional<double> firstPrice(const dao::Recordset &rs)
     return Val(dao::text(rs.value(QStringLiteral("Price"))));
 }
 
-// Replaces target with the bytes of source only once they are all written: a failure leaves a
-// file that was there as it was.
-void replaceFileWith(const QString &source, const QString &target)
+// Replaces target with a whole copy of source; a failure leaves a file that was there as it was.
+void replaceFileWith(const QString &source, const QString &target, const QString &folder = QString())
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw PriceError(QStringLiteral("%1: cannot be read: %2").arg(source, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
-        throw PriceError(QStringLiteral("%1: cannot be written: %2").arg(target, out.errorString()));
+    try {
+        ReplaceFileWithCopy(source, target, folder);
+    } catch (const WholeFileError &e) {
+        throw PriceError(e.message());
+    }
 }
 
 // Builds a database from DDL files at target, replacing a file that is there once the new one is
@@ -132,7 +130,7 @@ void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, co
     const QString source = ListedFile(p_AppPath + kSystemFolder, p_IndexName);
     if (!QFileInfo::exists(source))
         throw PriceError(QStringLiteral("%1: the empty index template is missing").arg(source));
-    replaceFileWith(source, target);
+    replaceFileWith(source, target, p_Folder);
 }
 
 qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QString &p_FileName,

@@ -39,12 +39,14 @@ void WriteUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QSt
                     const QString &p_DEKey, double p_Price);
 // Makes p_FullName an empty user price file: a copy of p_AppPath + "System/JG.mdb", replacing a
 // file of that name only once the copy is complete. Errors: PriceError naming the file (missing
-// template, a target that cannot be written; an existing file then stays as it was).
+// template, a link standing in the target's place, a target that cannot be written; an existing
+// file then stays as it was).
 void CreateUserPriceFile(const QString &p_AppPath, const QString &p_FullName);
 
 // Copies the empty template p_AppPath + "System/" + p_IndexName into p_Folder when the folder
 // holds no index of that name; an existing index is left alone. The folder is not created.
-// Errors: PriceError (the name is not plain, the folder or the template is missing, the copy fails).
+// Errors: PriceError (the name is not plain, the folder or the template is missing, a link stands
+// in the index's place, even one to nowhere: nothing is written through it; the copy fails).
 void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, const QString &p_AppPath);
 
 // Registers a price file already copied into p_Folder in the folder's price index, directly after

@@ -14,13 +14,13 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/updateurl.h"
+#include "foundation/wholefile.h"
 #include "ui/dialogservice.h"
 #include "zip/unzip.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <optional>
 #include <stdexcept>
@@ -145,29 +145,24 @@ private:
     bool m_locked = false;
 };
 
-// Replaces target by a complete copy of source: written beside it, renamed over it at the end.
-bool copyWhole(const QString &source, const QString &target)
+// Replaces the price file by a complete copy of the unpacked one; false, with the old file kept,
+// when it is in use or cannot be replaced.
+bool install(const QString &unpacked, const QString &folder, const QString &fileName)
 {
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray buffer;
-    while (!(buffer = in.read(1 << 20)).isEmpty()) {
-        if (out.write(buffer) != buffer.size())
+    const QString target = folder + fileName;
+    try {
+        // Refused before the probe opens the file: a link would take the probe elsewhere as well.
+        CheckWholeFileTarget(target, folder);
+        const InUseProbe probe(target);
+        if (probe.inUse()) {
+            ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
             return false;
-    }
-    return in.error() == QFileDevice::NoError && out.commit();
-}
-
-bool install(const QString &unpacked, const QString &target, const QString &fileName)
-{
-    const InUseProbe probe(target);
-    if (probe.inUse()) {
-        ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
+        }
+        ReplaceFileWithCopy(unpacked, target, folder);
+        return true;
+    } catch (const WholeFileError &) {
         return false;
     }
-    return copyWhole(unpacked, target);
 }
 
 // Removes the unpacked index however the update ends.
@@ -214,7 +209,7 @@ bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const
     QFile::remove(archive);
     if (!fresh)
         return false;
-    if (!install(unpackFolder + p_FileName, priceFolder + p_FileName, p_FileName))
+    if (!install(unpackFolder + p_FileName, priceFolder, p_FileName))
         return false;
     return QFile::remove(unpackFolder + p_FileName);
 }

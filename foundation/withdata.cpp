@@ -4,20 +4,22 @@
 #include "dao/recordset.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
+#include "foundation/wholefile.h"
 #include "ui/dialogservice.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qv {
 
 namespace {
 
-void writeWhole(const QString &target, const QByteArray &bytes)
+// A refusal names the row as a bad name does; a failed write keeps the layer's wording.
+dao::DaoError asDaoError(const WholeFileError &p_Error, const QString &p_Row)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw dao::DaoError(target, QString(), QStringLiteral("cannot write the file (%1)").arg(file.errorString()));
+    if (p_Error.failure() == WholeFileError::Failure::Refused)
+        return dao::DaoError(p_Error.fileName(), p_Row, p_Error.cause());
+    return dao::DaoError(p_Error.fileName(), QString(),
+                         QStringLiteral("cannot write the file (%1)").arg(p_Error.cause()));
 }
 
 } // namespace
@@ -44,13 +46,16 @@ void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_
         if (!bytes.isValid())
             throw dao::DaoError(p_DBFullName, row, QStringLiteral("the row has no data"));
         const QString target = folder + fileName;
-        // A write would follow the link to wherever it points, outside the folder.
-        if (QFileInfo(target).isSymLink())
-            throw dao::DaoError(target, row, QStringLiteral("a link stands in the file's place; nothing was written"));
-        if (QFileInfo::exists(target) && !p_NoAsk
-            && !ui::confirm(QStringLiteral("导入的文件[") + fileName + QStringLiteral("]已经存在，是否覆盖！")))
-            continue;
-        writeWhole(target, bytes.toByteArray());
+        try {
+            // Refused before the question, so nobody is asked to overwrite what cannot be.
+            CheckWholeFileTarget(target, folder);
+            if (QFileInfo::exists(target) && !p_NoAsk
+                && !ui::confirm(QStringLiteral("导入的文件[") + fileName + QStringLiteral("]已经存在，是否覆盖！")))
+                continue;
+            ReplaceFileWhole(target, bytes.toByteArray(), folder);
+        } catch (const WholeFileError &e) {
+            throw asDaoError(e, row);
+        }
     }
     if (p_Delete)
         db.execute(QStringLiteral("DELETE FROM WithData"));

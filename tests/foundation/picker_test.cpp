@@ -427,6 +427,31 @@ TEST_F(PickerTest, shouldKeepDialogOpenWhenImportIsCancelledOrOverwriteRefused)
               QStringLiteral("二月"));
 }
 
+TEST_F(PickerTest, shouldRefuseImportOverALinkInTheFolderWithoutWritingThroughIt)
+{
+    // Given a link in the folder, named as the imported file, to a file outside the folder
+    const QString outside = m_app.write(QStringLiteral("outside.KXJG"), "outside");
+    ASSERT_TRUE(QFile::link(outside, folder() + QStringLiteral("d.KXJG")));
+    qv::CreatePath(m_app.file(QStringLiteral("new")));
+    const QString source = priceFile(m_app.file(QStringLiteral("new/d.KXJG")), QStringLiteral("四月"), QString());
+    show([&] {
+        script.answerPath(source);
+        clickNode(2);
+        clickButton("cmdOther");
+        EXPECT_TRUE(picker.isVisible());
+    });
+    // Then nobody is asked to overwrite, the file outside and the link are as they were, no
+    // temporary file is left and nothing is registered
+    EXPECT_EQ(script.messages(), QStringList());
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+    EXPECT_EQ(m_app.read(QStringLiteral("outside.KXJG")), "outside");
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("d.KXJG")).isSymLink());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("a.KXJG"), QStringLiteral("b.KXJG"), QStringLiteral("d.KXJG"),
+                           qv::kPriceIndexName}));
+    EXPECT_EQ(indexRows(), kAllRows);
+}
+
 // A material library folder with its index, and a library outside it carrying one price file.
 class LibraryImportTest : public PickerTest
 {

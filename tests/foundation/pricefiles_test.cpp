@@ -152,6 +152,30 @@ TEST_F(UserPriceFileTest, shouldCopyAMissingIndexFromItsTemplateAndLeaveAnExisti
     EXPECT_THROW(EnsureIndexDatabase(prices, QStringLiteral("../MateIndex.mdb"), folder.path()), PriceError);
 }
 
+TEST_F(UserPriceFileTest, shouldNotCopyATemplateThroughALinkStandingInTheTargetsPlace)
+{
+    // Given links in the places of a missing index (to nowhere) and of a user price file, both
+    // pointing outside their folders
+    const QString prices = folder.file(QStringLiteral("材料价格文件/CJ1/"));
+    CreatePath(prices);
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("made-through-link.mdb")), prices + kPriceIndexName));
+    const QString outside = folder.write(QStringLiteral("outside.JG"), "outside");
+    ASSERT_TRUE(QFile::link(outside, folder.file(QStringLiteral("mine.JG"))));
+
+    // When the index is put in place and the user price file created, both are refused
+    try {
+        EnsureIndexDatabase(prices, kPriceIndexName, folder.path());
+        ADD_FAILURE() << "copied through the link";
+    } catch (const PriceError &e) {
+        EXPECT_TRUE(e.message().startsWith(prices + kPriceIndexName + QStringLiteral(": "))) << e.what();
+    }
+    EXPECT_THROW(CreateUserPriceFile(folder.path(), folder.file(QStringLiteral("mine.JG"))), PriceError);
+
+    // Then nothing was written where the links point
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("made-through-link.mdb"))));
+    EXPECT_EQ(folder.read(QStringLiteral("outside.JG")), "outside");
+}
+
 class RegisterPriceFileTest : public ::testing::Test
 {
 protected:
