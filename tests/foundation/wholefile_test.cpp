@@ -1,13 +1,12 @@
 // Replacing a file whole: the complete copy, a failure that keeps the old file, links refused.
 #include "foundation/wholefile.h"
+#include "filesizelimit.h"
 #include "tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -36,15 +35,9 @@ protected:
     template <typename Act>
     void underSizeLimit(Act act)
     {
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit previous{};
-        getrlimit(RLIMIT_FSIZE, &previous);
-        rlimit limited = previous;
-        limited.rlim_cur = 64 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const qv::test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
         act();
-        setrlimit(RLIMIT_FSIZE, &previous);
-        std::signal(SIGXFSZ, previousHandler);
     }
 
     // The failure of act, which must throw WholeFileError.

@@ -3,6 +3,7 @@
 #include "dao/recordset.h"
 #include "foundation/keyinfo.h"
 #include "foundation/withdata.h"
+#include "filesizelimit.h"
 #include "tempfolder.h"
 #include "testdb.h"
 #include "ui/scripteddialogs.h"
@@ -10,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -153,20 +152,16 @@ TEST_F(WithDataTest, shouldLeaveTheOldFileWhenTheNewOneCannotBeWritten)
     // holds for root as well, unlike permissions)
     tmp.write("out/a.KXJG", "old a");
     const QString db = carrier({{"b.KXJG", QByteArray("new b")}, {"a.KXJG", QByteArray(256 * 1024, 'n')}});
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 128 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString message;
-    try {
-        ExtractWithData(out(), db, true, true);
-    } catch (const dao::DaoError &e) {
-        message = e.message();
+    {
+        const qv::test::FileSizeLimit limit(128 * 1024);
+        ASSERT_TRUE(limit.active());
+        try {
+            ExtractWithData(out(), db, true, true);
+        } catch (const dao::DaoError &e) {
+            message = e.message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
     // Then the call fails naming the target, the old file is whole, no temporary file is left,
     // the earlier row's file was written and no row was deleted
     EXPECT_TRUE(message.contains(out() + "a.KXJG")) << message.toStdString();
