@@ -84,4 +84,3 @@ BENCHMARK(BM_OpenAndClose);
 
 } // namespace
 
-BENCHMARK_MAIN();

@@ -3,7 +3,6 @@
 #include "wffscalc.h"
 #include "wffsrange.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 using namespace qv::fee;
@@ -112,11 +111,3 @@ BENCHMARK(BM_Chain50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

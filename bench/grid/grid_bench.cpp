@@ -2,7 +2,6 @@
 // expanding an outline of 5,000 groups.
 #include "grid/grid.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QRegion>
 #include <QScrollBar>
@@ -161,13 +160,3 @@ BENCHMARK(BM_OutlineCollapseExpand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -176,4 +176,3 @@ BENCHMARK(BM_FindMarketPrices_Work)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_FindMarketPrices_Library)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FindMarketPrices_OpenWork)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
