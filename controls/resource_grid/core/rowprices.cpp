@@ -1,0 +1,126 @@
+#include "rowprices.h"
+
+#include "libraryset.h"
+#include "matesheet.h"
+#include "pricefiles.h"
+#include "worktables.h"
+
+#include "foundation/mateprice.h"
+#include "foundation/numbers.h"
+#include "foundation/priceerror.h"
+
+namespace qv::mate {
+
+namespace {
+
+// Where the price of one price column comes from, by the rule of FindMatePrice.
+struct PriceSource
+{
+    enum Kind { Absent, Zero, Own, NoOwn, Library } kind = Absent;
+    const OwnPrice *own = nullptr;
+    QString file;
+};
+
+PriceSource sourceOf(const MateSheet &sheet, int col, const PricedResource &r, PriceLoad &load)
+{
+    const PriceDefinition &def = load.work.priceDefinition(r.deKey);
+    const int i = def.indexOf(sheet.layout().keyOf(col));
+    if (i < 0)
+        return {};
+    const QString key = def.keys[i];
+    if (r.mateID == 0)
+        return {PriceSource::Zero, nullptr, {}};
+    if (r.mateID < 0 || key == QLatin1String("SC")) {
+        if (const OwnPrice *own = load.work.ownPrice(r.mateID, r.mateKey, r.deKey, key))
+            return {PriceSource::Own, own, {}};
+        if (r.mateID < 0)
+            return {PriceSource::NoOwn, nullptr, {}};
+    }
+    return {PriceSource::Library, nullptr, def.files[i]};
+}
+
+bool isNoPrice(double price)
+{
+    return price == NoPrice;
+}
+
+// The price without VAT of a price with VAT, or none when the rate leaves it undefined.
+std::optional<double> withoutVAT(double withVAT, double rate, PriceLoad &load, const PricedResource &r)
+{
+    int digits = load.noSJDigits;
+    try {
+        return GetNoSJPrice(withVAT, rate, digits);
+    } catch (const PriceError &) {
+        load.notes.add(QStringLiteral("资源 %1 (%2) 的税率为 %3%, 无法计算除税价")
+                           .arg(r.record ? r.record->name : QString::number(r.mateID), r.mateKey, NumberText(rate)));
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void NeedRowPrices(const MateSheet &sheet, const PricedResource &resource, PriceLoad &load)
+{
+    const MateLayout &l = sheet.layout();
+    for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c) {
+        const PriceSource s = sourceOf(sheet, c, resource, load);
+        if (s.kind == PriceSource::Library)
+            load.files.need(resource.mateKey, s.file, resource.mateID);
+    }
+}
+
+void LoadRowPrices(MateSheet &sheet, int p_Row, const PricedResource &r, PriceLoad &load)
+{
+    const MateLayout &l = sheet.layout();
+    load.keyShown.resize(size_t(l.m_PriceCount));
+    for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c) {
+        const PriceSource s = sourceOf(sheet, c, r, load);
+        double price = 0;
+        switch (s.kind) {
+        case PriceSource::Absent: continue;
+        case PriceSource::Zero: break;
+        case PriceSource::Own: price = s.own->price; break;
+        case PriceSource::NoOwn: price = NoPrice; break;
+        case PriceSource::Library: price = load.files.price(r.mateKey, s.file, r.mateID); break;
+        }
+        load.keyShown[size_t(c - FirstPriceCol)] = true;
+        sheet.setText(p_Row, c, isNoPrice(price) ? QString() : priceText(price));
+    }
+
+    // The market price row is read by the whole resource key, as the price writers store it.
+    double rate = 0;
+    int tranKind = 0;
+    if (const OwnPrice *sc = r.mateID != 0 ? load.work.ownPrice(r.mateID, r.mateKey, r.deKey, QStringLiteral("SC")) : nullptr) {
+        rate = sc->rate;
+        tranKind = sc->tranKind;
+        sheet.setText(p_Row, l.m_Col_SC, priceText(sc->haveSJ));
+        sheet.setText(p_Row, l.m_Col_NoSJPrice, NumberText(sc->noSJ));
+        if (tranKind == 0 && r.kind != QLatin1String("J")) { // machinery keeps its stored price without VAT
+            const std::optional<double> noSJ = withoutVAT(sc->haveSJ, rate, load, r);
+            sheet.setText(p_Row, l.m_Col_NoSJPrice, noSJ ? NumberText(*noSJ) : QString());
+        }
+    } else {
+        const QString fromFile = sheet.text(p_Row, l.m_Col_SC);
+        sheet.setText(p_Row, l.m_Col_NoSJPrice, fromFile);
+        if (r.record && r.mateID > 0) {
+            if (r.record->rateField)
+                rate = r.record->rate;
+            else
+                load.notes.add(QStringLiteral("材料库 %1 没有税率字段 %2, 其材料的税率按 0 计").arg(r.mateKey, load.rateField));
+        }
+        // Under general VAT the price file's price is the one without VAT; a missing price stays missing.
+        if (load.generalVAT && !fromFile.isEmpty())
+            sheet.setText(p_Row, l.m_Col_SC, priceText((rate / 100 + 1) * Val(fromFile)));
+    }
+    if (rate != 0)
+        sheet.setText(p_Row, l.m_Col_SLCoe, NumberText(rate));
+    sheet.setText(p_Row, l.m_Col_EditNoSJ, QString::number(tranKind));
+
+    if (l.m_Col_JS > 0 && r.mateID != 0) {
+        const OwnPrice *js = load.work.ownPrice(r.mateID, r.mateKey, r.deKey, QStringLiteral("JS"));
+        if (js && js->price != 0)
+            sheet.setText(p_Row, l.m_Col_JS, priceText(js->price));
+    }
+}
+
+} // namespace qv::mate
