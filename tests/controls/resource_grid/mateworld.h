@@ -4,6 +4,7 @@
 // "外地库", whose key sorts first), their price folders, and a work database (work 1, general
 // VAT, price columns "定额价|市场价" keyed "DE|SC"). Each test adds the rows its case needs.
 #include "tempfolder.h"
+#include "qtprinters.h"
 #include "testdb.h"
 
 #include "matecontext.h"
@@ -47,7 +48,7 @@ public:
         int oCode = 0;
         QString deKey = QStringLiteral("DE1");
         int jg = 0, sh = 0, isZ = 0, noT = 0, zg = 0;
-        QVariant numJG, numSH, realNum;
+        QVariant numJG = {}, numSH = {}, realNum = {};
     };
     qint32 analysis(const Analysis &a) const;
     // A market-price row of work 1 (PriceKey "SC") with its split, or another key's Price.
