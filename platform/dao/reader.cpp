@@ -1,6 +1,9 @@
 #include "dao/reader.h"
 
 #include "dao/connection_p.h"
+#include "dao/text.h"
+
+#include <sqlite3.h>
 
 namespace qv::dao {
 
@@ -19,6 +22,8 @@ Reader::Reader(const Database &db, const QString &sql, const QVariantList &param
 }
 
 Reader::~Reader() = default;
+Reader::Reader(Reader &&) noexcept = default;
+Reader &Reader::operator=(Reader &&) noexcept = default;
 
 bool Reader::next()
 {
@@ -41,6 +46,39 @@ int Reader::columnIndex(const QString &name) const
 QVariant Reader::value(int column) const
 {
     return d->statement.column(column);
+}
+
+bool Reader::isNull(int column) const
+{
+    return sqlite3_column_type(d->statement.handle(), column) == SQLITE_NULL;
+}
+
+QString Reader::text(int column) const
+{
+    sqlite3_stmt *stmt = d->statement.handle();
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QString(QLatin1String(""));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return dao::text(value(column));
+    }
+}
+
+double Reader::number(int column, bool *isNumber) const
+{
+    sqlite3_stmt *stmt = d->statement.handle();
+    *isNumber = true;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+    case SQLITE_NULL: return 0;
+    default: *isNumber = false; return 0;
+    }
 }
 
 } // namespace qv::dao

@@ -19,6 +19,8 @@ public:
     // statement (as Database::openRecordset).
     Reader(const Database &db, const QString &sql, const QVariantList &params = {});
     ~Reader();
+    Reader(Reader &&) noexcept;
+    Reader &operator=(Reader &&) noexcept;
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;
 
@@ -30,6 +32,13 @@ public:
     int columnIndex(const QString &name) const;
     // Value of the current row; Null is an invalid QVariant. Only valid after next() gave true.
     QVariant value(int column) const;
+    // The same value without a QVariant, for loads that read many rows. isNull: the value is Null.
+    bool isNull(int column) const;
+    // "" for Null, else the value as text (a number as dao::text writes it).
+    QString text(int column) const;
+    // A stored number as it is, Null as 0; false in *isNumber (and 0) for a text or bytes, which
+    // the caller reads by its own rules.
+    double number(int column, bool *isNumber) const;
 
 private:
     struct Data;

@@ -29,12 +29,12 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
                            {kind, workID});
         while (reader.next()) {
             const int r = sheet.appendRow(RowKind::Aggregate);
-            sheet.setText(r, Col_Code, dao::text(reader.value(0)));
-            sheet.setText(r, Col_Name, dao::text(reader.value(1)));
-            sheet.setText(r, Col_Unit, dao::text(reader.value(2)));
-            sheet.setText(r, Col_Num, quantityText(Val(dao::text(reader.value(4)))));
-            sheet.setText(r, l.m_Col_SC, priceText(Val(dao::text(reader.value(3)))));
-            double rate = Val(dao::text(reader.value(5)));
+            sheet.setText(r, Col_Code, reader.text(0));
+            sheet.setText(r, Col_Name, reader.text(1));
+            sheet.setText(r, Col_Unit, reader.text(2));
+            sheet.setText(r, Col_Num, quantityText(Val(reader.text(4))));
+            sheet.setText(r, l.m_Col_SC, priceText(Val(reader.text(3))));
+            double rate = Val(reader.text(5));
             if (rate == -1) {
                 if (!defaultRate)
                     defaultRate = GetDefaultSLCoe(work, workID);
@@ -51,7 +51,7 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
             }
             sheet.setText(r, l.m_Col_MateKind, kind);
             sheet.setText(r, l.m_Col_Class, kind);
-            const double caleKind = Val(dao::text(reader.value(6)));
+            const double caleKind = Val(reader.text(6));
             if (caleKind >= 10 && caleKind < 100)
                 sheet.setText(r, l.m_Col_ZG, QStringLiteral("1"));
             sheet.CalcRowHJ(r);

@@ -1,6 +1,6 @@
 #include "libraryset.h"
 
-#include "lookupkey.h"
+#include "loadsupport.h"
 #include "mateerror.h"
 
 #include "dao/reader.h"
@@ -73,23 +73,20 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
     QHash<qint32, MateRecord> out;
     if (ids.empty())
         return out;
-    dao::Reader reader(db,
-                       QStringLiteral("SELECT ID, Code, Name, Unit, Kind, Class, %1 FROM Mate "
-                                      "WHERE ID IN (SELECT value FROM json_each(?))")
-                           .arg(rate),
-                       {jsonIdList(ids)});
+    dao::Reader reader = readRowsOf(db, QStringLiteral("ID, Code, Name, Unit, Kind, Class, %1").arg(rate),
+                                    QStringLiteral("Mate"), QStringLiteral("ID"), ids);
     out.reserve(qsizetype(ids.size()));
     while (reader.next()) {
-        const qint32 id = reader.value(0).toInt();
+        const qint32 id = idAt(reader, 0);
         if (out.contains(id))
             continue;
         MateRecord r;
-        r.code = dao::text(reader.value(1));
-        r.name = dao::text(reader.value(2));
-        r.unit = dao::text(reader.value(3));
-        r.kind = dao::text(reader.value(4));
-        r.klass = dao::text(reader.value(5));
-        r.rate = Val(dao::text(reader.value(6)));
+        r.code = reader.text(1);
+        r.name = reader.text(2);
+        r.unit = reader.text(3);
+        r.kind = reader.text(4);
+        r.klass = reader.text(5);
+        r.rate = Val(reader.text(6));
         r.rateField = hasRate;
         out.insert(id, r);
     }

@@ -67,8 +67,13 @@ struct MateLayout
         return m_CalcKeyCount > 0 && col >= m_Col_CalcFirst && col < m_Col_CalcFirst + m_CalcKeyCount;
     }
     // The key of a column ("" without one or outside the grid).
-    QString keyOf(int col) const { return col >= 0 && col < cols() ? columns[size_t(col)].key : QString(); }
-    QString titleOf(int col) const { return col >= 0 && col < cols() ? columns[size_t(col)].title : QString(); }
+    const QString &keyOf(int col) const { return col >= 0 && col < cols() ? columns[size_t(col)].key : noText(); }
+    const QString &titleOf(int col) const { return col >= 0 && col < cols() ? columns[size_t(col)].title : noText(); }
+    static const QString &noText()
+    {
+        static const QString none;
+        return none;
+    }
 };
 
 // The whole layout as InitTable builds it: the fixed columns from TableStruct_Mate of

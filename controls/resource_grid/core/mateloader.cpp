@@ -2,7 +2,7 @@
 
 #include "aggregaterows.h"
 #include "libraryset.h"
-#include "lookupkey.h"
+#include "loadsupport.h"
 #include "mateerror.h"
 #include "matesheet.h"
 #include "pricefiles.h"
@@ -26,11 +26,6 @@
 namespace qv::mate {
 
 namespace {
-
-double number(const QVariant &v)
-{
-    return Val(dao::text(v));
-}
 
 // One row of the resource analysis.
 struct AnalysisRow
@@ -63,15 +58,15 @@ std::vector<qint32> subtreeItems(const dao::Database &work, const MateContext &c
     std::optional<double> level;
     while (items.next()) {
         if (!level) {
-            if (WholeNumber<qint32>(number(items.value(0))) == ctx.nodeID)
-                level = number(items.value(1));
+            if (idAt(items, 0) == ctx.nodeID)
+                level = numberAt(items, 1);
             continue;
         }
-        if (number(items.value(1)) <= *level)
+        if (numberAt(items, 1) <= *level)
             break;
-        const QString kind = dao::text(items.value(2));
+        const QString kind = items.text(2);
         if (kind == QLatin1String("ZC") || kind == QLatin1String("CJ") || kind == QLatin1String("DE"))
-            ids.push_back(WholeNumber<qint32>(number(items.value(0))));
+            ids.push_back(idAt(items, 0));
     }
     return ids;
 }
@@ -87,9 +82,9 @@ Selection chooseRows(const dao::Database &work, const MateContext &ctx, bool loa
     dao::Reader node(work, QStringLiteral("SELECT * FROM Items WHERE ID=?"), {ctx.nodeID});
     if (!node.next())
         throw MateTableError(QStringLiteral("%1: 项目树中没有 ID 为 %2 的节点").arg(work.fileName()).arg(ctx.nodeID));
-    const double num = number(node.value(node.columnIndex(QStringLiteral("Num"))));
+    const double num = numberAt(node, node.columnIndex(QStringLiteral("Num")));
     s.nodeQuantity = num == 0 ? 1 : num;
-    const QString kind = dao::text(node.value(node.columnIndex(QStringLiteral("ProjectKind"))));
+    const QString kind = node.text(node.columnIndex(QStringLiteral("ProjectKind")));
     if (kind != QLatin1String("Node") && kind != QLatin1String("DataBook"))
         return s;
     if (!loadNode) {
@@ -97,7 +92,7 @@ Selection chooseRows(const dao::Database &work, const MateContext &ctx, bool loa
         return s;
     }
     const int link = node.columnIndex(QStringLiteral("LinkItemsID"));
-    if (kind == QLatin1String("DataBook") && link >= 0 && number(node.value(link)) > 0)
+    if (kind == QLatin1String("DataBook") && link >= 0 && numberAt(node, link) > 0)
         return s;
     const std::vector<qint32> ids = subtreeItems(work, ctx);
     if (ids.empty()) {
@@ -120,15 +115,15 @@ std::vector<AnalysisRow> readAnalysis(const dao::Database &work, short workID, c
     std::vector<AnalysisRow> rows;
     while (reader.next()) {
         AnalysisRow a;
-        a.id = WholeNumber<qint32>(number(reader.value(0)));
-        a.mateID = WholeNumber<qint32>(number(reader.value(1)));
-        a.mateKey = dao::text(reader.value(2));
-        a.deKey = dao::text(reader.value(3));
-        a.number = number(reader.value(4));
-        a.realNum = number(reader.value(5));
+        a.id = idAt(reader, 0);
+        a.mateID = idAt(reader, 1);
+        a.mateKey = reader.text(2);
+        a.deKey = reader.text(3);
+        a.number = numberAt(reader, 4);
+        a.realNum = numberAt(reader, 5);
         double *flags[] = {&a.jg, &a.sh, &a.isZ, &a.noT, &a.zg, &a.numJG, &a.numSH};
         for (int i = 0; i < 7; ++i)
-            *flags[i] = number(reader.value(6 + i));
+            *flags[i] = numberAt(reader, 6 + i);
         rows.push_back(std::move(a));
     }
     return rows;
@@ -366,10 +361,10 @@ void overlayNodeRealNum(MateSheet &sheet, const dao::Database &work, const MateC
                                       "AND RealNum <> 0"),
                        {ctx.workID, ctx.nodeID});
     while (reader.next()) {
-        const QString key = QString::number(WholeNumber<qint32>(number(reader.value(0)))) + QChar(0x1f)
-                          + dao::text(reader.value(1)) + QChar(0x1f) + dao::text(reader.value(2));
+        const QString key = QString::number(idAt(reader, 0)) + QChar(0x1f)
+                          + reader.text(1) + QChar(0x1f) + reader.text(2);
         if (const auto it = firstRow.constFind(key); it != firstRow.constEnd())
-            sheet.setText(*it, l.m_Col_RealNum, quantityText(number(reader.value(3))));
+            sheet.setText(*it, l.m_Col_RealNum, quantityText(numberAt(reader, 3)));
     }
 }
 
@@ -393,7 +388,7 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
         WorkTables tables(work, ctx.workID);
         PriceFiles files(ctx.dataPath + kPriceRootName, libraries);
         PriceLoad prices{tables, files, IsGeneralVAT(work, ctx.workID), GetNoSJDigits(work, ctx.workID), rateField,
-                         outcome.notes, {}};
+                         outcome.notes, {}, {}};
 
         Grouping grouping(rows, workMateKey, libraries, work);
         std::vector<Group> &groups = grouping.groups();
@@ -401,10 +396,16 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
         for (Group &g : groups) {
             for (Entry &e : g.entries) {
                 const AnalysisRow &a = *e.analysis;
-                e.priced = {e.record ? a.mateID : 0, a.mateKey, a.deKey, e.record ? e.record->kind : QString(), e.record};
+                e.priced.mateID = e.record ? a.mateID : 0;
+                e.priced.mateKey = a.mateKey;
+                e.priced.deKey = a.deKey;
+                e.priced.kind = e.record ? e.record->kind : QString();
+                e.priced.record = e.record;
                 if (!skipped(e)) {
                     NeedRowPrices(sheet, e.priced, prices);
                     priced = true;
+                    if (e.priced.kind == QLatin1String("CC") && ctx.nodeID == 0 && a.sh == 0)
+                        tables.askReadyMix(e.priced.mateID);
                 }
             }
         }

@@ -1,7 +1,7 @@
 #include "pricefiles.h"
 
 #include "libraryset.h"
-#include "lookupkey.h"
+#include "loadsupport.h"
 
 #include "dao/reader.h"
 #include "dao/text.h"
@@ -15,27 +15,31 @@ namespace qv::mate {
 
 PriceFiles::PriceFiles(const QString &priceRoot, LibrarySet &libraries) : m_priceRoot(priceRoot), m_libraries(libraries) {}
 
-QString PriceFiles::keyOf(const QString &mateKey, const QString &file)
-{
-    // Folder and file names are taken as written: the file system decides on letter case.
-    return mateKey + QChar(0x1f) + file;
-}
-
-void PriceFiles::need(const QString &mateKey, const QString &file, qint32 mateID)
+int PriceFiles::fileOf(const QString &mateKey, const QString &file)
 {
     if (file.isEmpty())
-        return;
-    File &f = m_files[keyOf(mateKey, file)];
-    f.mateKey = mateKey;
-    f.name = file;
-    f.ids.push_back(mateID);
+        return -1;
+    const QString key = mateKey + QChar(0x1f) + file;
+    auto it = m_index.constFind(key);
+    if (it == m_index.constEnd()) {
+        it = m_index.insert(key, int(m_files.size()));
+        m_files.push_back({mateKey, file, {}, {}, false});
+    }
+    return *it;
+}
+
+void PriceFiles::need(int file, qint32 mateID)
+{
+    if (file >= 0)
+        m_files[size_t(file)].ids.push_back(mateID);
 }
 
 void PriceFiles::read()
 {
     for (File &f : m_files) {
-        if (f.ids.empty() || !f.prices.isEmpty())
+        if (f.read)
             continue;
+        f.read = true;
         const QString folder = PriceFolder(m_priceRoot, f.mateKey);
         QString path = ListedFile(folder, f.name);
         if (!QFileInfo::exists(path)) {
@@ -47,24 +51,21 @@ void PriceFiles::read()
                 continue;
         }
         const dao::Database db = OpenDB(path);
-        dao::Reader reader(db,
-                           QStringLiteral("SELECT MateID, Price FROM Price WHERE MateID IN (SELECT value FROM json_each(?)) "
-                                          "ORDER BY rowid"),
-                           {jsonIdList(f.ids)});
+        // A price file may hold a resource twice: the row met first counts, as a lookup by MateID finds it.
+        dao::Reader reader = readRowsOf(db, QStringLiteral("MateID, Price"), QStringLiteral("Price"), QStringLiteral("MateID"), f.ids);
         while (reader.next()) {
-            const qint32 id = reader.value(0).toInt();
+            const qint32 id = idAt(reader, 0);
             if (!f.prices.contains(id))
-                f.prices.insert(id, Val(dao::text(reader.value(1))));
+                f.prices.insert(id, numberAt(reader, 1));
         }
         f.ids.clear();
         f.ids.shrink_to_fit();
     }
 }
 
-double PriceFiles::price(const QString &mateKey, const QString &file, qint32 mateID) const
+double PriceFiles::price(int file, qint32 mateID) const
 {
-    const auto it = m_files.constFind(keyOf(mateKey, file));
-    return it == m_files.constEnd() ? 0 : it->prices.value(mateID, 0);
+    return file < 0 || size_t(file) >= m_files.size() ? 0 : m_files[size_t(file)].prices.value(mateID, 0);
 }
 
 } // namespace qv::mate

@@ -17,14 +17,17 @@ public:
     // priceRoot: the data folder's "材料价格文件/", with one price folder per MateKey.
     PriceFiles(const QString &priceRoot, LibrarySet &libraries);
 
-    // A lookup to come: the price of MateID in the price file p_File of the MateKey's folder.
-    void need(const QString &mateKey, const QString &file, qint32 mateID);
+    // The number of the price file p_File of the MateKey's folder, for need() and price(); -1 for
+    // an empty file name (no file, price 0).
+    int fileOf(const QString &mateKey, const QString &file);
+    // A lookup to come: the price of MateID in that file.
+    void need(int file, qint32 mateID);
     // Finds, opens and reads every needed file. Errors: PriceError (a MateKey or file name that is
     // not a plain name, no material library for a missing file's default), MateTableError, DaoError.
     void read();
-    // The library price as GetMatePrice_Lib gives it: 0 for an empty file name, a file that is
-    // missing with no default, or a file without the resource.
-    double price(const QString &mateKey, const QString &file, qint32 mateID) const;
+    // The library price as GetMatePrice_Lib gives it: 0 for no file, a file that is missing with
+    // no default, or a file without the resource.
+    double price(int file, qint32 mateID) const;
 
 private:
     struct File
@@ -33,12 +36,13 @@ private:
         QString name;
         std::vector<qint32> ids;
         QHash<qint32, double> prices;
+        bool read = false;
     };
-    static QString keyOf(const QString &mateKey, const QString &file);
 
     QString m_priceRoot;
     LibrarySet &m_libraries;
-    QHash<QString, File> m_files;
+    std::vector<File> m_files;
+    QHash<QString, int> m_index; // MateKey and file name as written: the file system decides on case
 };
 
 } // namespace qv::mate

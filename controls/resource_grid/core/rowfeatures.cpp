@@ -1,6 +1,6 @@
 #include "rowfeatures.h"
 
-#include "lookupkey.h"
+#include "loadsupport.h"
 #include "matesheet.h"
 
 #include "com/olecolor.h"
@@ -29,13 +29,13 @@ const dao::Database &FeatureIndex::work()
 bool FeatureIndex::hasOwnComposition(qint32 mateID, const QString &mateKey)
 {
     if (!m_compositions) {
-        QSet<QString> set;
+        QSet<ResourceKey> set;
         dao::Reader reader(work(), QStringLiteral("SELECT DISTINCT MixMateID, MateKey FROM MS WHERE WorkID=?"), {m_workID});
         while (reader.next())
-            set.insert(lookupKey(WholeNumber<qint32>(Val(dao::text(reader.value(0)))), {dao::text(reader.value(1))}));
+            set.insert(ResourceKey(idAt(reader, 0), reader.text(1)));
         m_compositions = std::move(set);
     }
-    return m_compositions->contains(lookupKey(mateID, {mateKey}));
+    return m_compositions->contains(ResourceKey(mateID, mateKey));
 }
 
 bool FeatureIndex::hasCalcItems(qint32 mateID)
@@ -47,7 +47,7 @@ bool FeatureIndex::hasCalcItems(qint32 mateID)
                            {m_workID});
         // Only a section "C" followed by a MateID in decimal names a resource's items.
         while (reader.next()) {
-            const QString section = dao::text(reader.value(0));
+            const QString section = reader.text(0);
             bool ok = false;
             const qint32 id = section.mid(1).toInt(&ok);
             if (ok && QStringLiteral("C%1").arg(id).compare(section, Qt::CaseInsensitive) == 0)

@@ -3,6 +3,7 @@
 // compared with, a settlement price, a mix and whether the work holds a composition of its own
 // for it, a resource the work defined, and calculation items. They change no value.
 #include "loadnotes.h"
+#include "loadsupport.h"
 
 #include "dao/database.h"
 
@@ -38,7 +39,7 @@ private:
     QString m_icon;
     std::optional<bool> m_iconPresent;
     std::optional<dao::Database> m_db;
-    std::optional<QSet<QString>> m_compositions;
+    std::optional<QSet<ResourceKey>> m_compositions;
     std::optional<QSet<qint32>> m_calcItems;
 };
 

@@ -13,30 +13,41 @@ namespace qv::mate {
 
 namespace {
 
-// Where the price of one price column comes from, by the rule of FindMatePrice.
-struct PriceSource
+// The price columns of the row's quota library, kept while MateKey and DEKey repeat.
+const PriceLoad::Run &runOf(const MateSheet &sheet, const PricedResource &r, PriceLoad &load)
 {
-    enum Kind { Absent, Zero, Own, NoOwn, Library } kind = Absent;
-    const OwnPrice *own = nullptr;
-    QString file;
-};
+    PriceLoad::Run &run = load.run;
+    if (run.valid && run.mateKey == r.mateKey && run.deKey == r.deKey)
+        return run;
+    const PriceDefinition &def = load.work.priceDefinition(r.deKey);
+    const MateLayout &l = sheet.layout();
+    run = {true, r.mateKey, r.deKey, {}, {}};
+    for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c) {
+        const int i = def.indexOf(l.keyOf(c));
+        run.position.push_back(i);
+        run.file.push_back(i < 0 ? -1 : load.files.fileOf(r.mateKey, def.files[i]));
+    }
+    return run;
+}
 
 PriceSource sourceOf(const MateSheet &sheet, int col, const PricedResource &r, PriceLoad &load)
 {
-    const PriceDefinition &def = load.work.priceDefinition(r.deKey);
-    const int i = def.indexOf(sheet.layout().keyOf(col));
+    const PriceLoad::Run &run = runOf(sheet, r, load);
+    const int i = run.position[size_t(col - FirstPriceCol)];
     if (i < 0)
         return {};
-    const QString key = def.keys[i];
+    const QString &key = sheet.layout().keyOf(col); // the definition's key, which equals it
     if (r.mateID == 0)
-        return {PriceSource::Zero, nullptr, {}};
+        return {PriceSource::Zero, nullptr, -1};
     if (r.mateID < 0 || key == QLatin1String("SC")) {
         if (const OwnPrice *own = load.work.ownPrice(r.mateID, r.mateKey, r.deKey, key))
-            return {PriceSource::Own, own, {}};
+            return {PriceSource::Own, own, -1};
         if (r.mateID < 0)
-            return {PriceSource::NoOwn, nullptr, {}};
+            return {PriceSource::NoOwn, nullptr, -1};
     }
-    return {PriceSource::Library, nullptr, def.files[i]};
+    const int file = run.file[size_t(col - FirstPriceCol)];
+    load.files.need(file, r.mateID);
+    return {PriceSource::Library, nullptr, file};
 }
 
 bool isNoPrice(double price)
@@ -59,13 +70,17 @@ std::optional<double> withoutVAT(double withVAT, double rate, PriceLoad &load, c
 
 } // namespace
 
-void NeedRowPrices(const MateSheet &sheet, const PricedResource &resource, PriceLoad &load)
+void NeedRowPrices(const MateSheet &sheet, PricedResource &resource, PriceLoad &load)
 {
     const MateLayout &l = sheet.layout();
-    for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c) {
-        const PriceSource s = sourceOf(sheet, c, resource, load);
-        if (s.kind == PriceSource::Library)
-            load.files.need(resource.mateKey, s.file, resource.mateID);
+    resource.sources.clear();
+    for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c)
+        resource.sources.push_back(sourceOf(sheet, c, resource, load));
+    // The market price row is read by the whole resource key, as the price writers store it.
+    if (resource.mateID != 0) {
+        resource.market = load.work.ownPrice(resource.mateID, resource.mateKey, resource.deKey, QStringLiteral("SC"));
+        if (l.m_Col_JS > 0)
+            resource.settlement = load.work.ownPrice(resource.mateID, resource.mateKey, resource.deKey, QStringLiteral("JS"));
     }
 }
 
@@ -74,23 +89,22 @@ void LoadRowPrices(MateSheet &sheet, int p_Row, const PricedResource &r, PriceLo
     const MateLayout &l = sheet.layout();
     load.keyShown.resize(size_t(l.m_PriceCount));
     for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c) {
-        const PriceSource s = sourceOf(sheet, c, r, load);
+        const PriceSource &s = r.sources[size_t(c - FirstPriceCol)];
         double price = 0;
         switch (s.kind) {
         case PriceSource::Absent: continue;
         case PriceSource::Zero: break;
         case PriceSource::Own: price = s.own->price; break;
         case PriceSource::NoOwn: price = NoPrice; break;
-        case PriceSource::Library: price = load.files.price(r.mateKey, s.file, r.mateID); break;
+        case PriceSource::Library: price = load.files.price(s.file, r.mateID); break;
         }
         load.keyShown[size_t(c - FirstPriceCol)] = true;
         sheet.setText(p_Row, c, isNoPrice(price) ? QString() : priceText(price));
     }
 
-    // The market price row is read by the whole resource key, as the price writers store it.
     double rate = 0;
     int tranKind = 0;
-    if (const OwnPrice *sc = r.mateID != 0 ? load.work.ownPrice(r.mateID, r.mateKey, r.deKey, QStringLiteral("SC")) : nullptr) {
+    if (const OwnPrice *sc = r.market) {
         rate = sc->rate;
         tranKind = sc->tranKind;
         sheet.setText(p_Row, l.m_Col_SC, priceText(sc->haveSJ));
@@ -116,11 +130,8 @@ void LoadRowPrices(MateSheet &sheet, int p_Row, const PricedResource &r, PriceLo
         sheet.setText(p_Row, l.m_Col_SLCoe, NumberText(rate));
     sheet.setText(p_Row, l.m_Col_EditNoSJ, QString::number(tranKind));
 
-    if (l.m_Col_JS > 0 && r.mateID != 0) {
-        const OwnPrice *js = load.work.ownPrice(r.mateID, r.mateKey, r.deKey, QStringLiteral("JS"));
-        if (js && js->price != 0)
-            sheet.setText(p_Row, l.m_Col_JS, priceText(js->price));
-    }
+    if (l.m_Col_JS > 0 && r.settlement && r.settlement->price != 0)
+        sheet.setText(p_Row, l.m_Col_JS, priceText(r.settlement->price));
 }
 
 } // namespace qv::mate

@@ -1,6 +1,6 @@
 #include "worktables.h"
 
-#include "lookupkey.h"
+#include "loadsupport.h"
 
 #include "dao/reader.h"
 #include "dao/text.h"
@@ -12,12 +12,8 @@ namespace qv::mate {
 
 namespace {
 
-double number(const QVariant &v)
-{
-    return Val(dao::text(v));
-}
-
 const PriceDefinition kNoDefinition;
+
 
 } // namespace
 
@@ -41,20 +37,20 @@ const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, cons
                                           "TranKind FROM MatePrice WHERE WorkID=? ORDER BY ID"),
                            {m_workID});
         while (reader.next()) {
-            const QString key = lookupKey(WholeNumber<qint32>(number(reader.value(0))),
-                                          {dao::text(reader.value(1)), dao::text(reader.value(2)), dao::text(reader.value(3))});
+            const ResourceKey key(idAt(reader, 0), reader.text(1), reader.text(2),
+                                  reader.text(3));
             if (m_prices->contains(key))
                 continue; // the first row counts
             OwnPrice p;
-            p.price = number(reader.value(4));
-            p.haveSJ = number(reader.value(5));
-            p.noSJ = number(reader.value(6));
-            p.rate = number(reader.value(7));
-            p.tranKind = WholeNumber<int>(number(reader.value(8)));
+            p.price = numberAt(reader, 4);
+            p.haveSJ = numberAt(reader, 5);
+            p.noSJ = numberAt(reader, 6);
+            p.rate = numberAt(reader, 7);
+            p.tranKind = WholeNumber<int>(numberAt(reader, 8));
             m_prices->insert(key, p);
         }
     }
-    const auto it = m_prices->constFind(lookupKey(mateID, {mateKey, deKey, priceKey}));
+    const auto it = m_prices->constFind(ResourceKey(mateID, mateKey, deKey, priceKey));
     return it == m_prices->constEnd() ? nullptr : &*it;
 }
 
@@ -67,13 +63,13 @@ const PriceDefinition &WorkTables::priceDefinition(const QString &deKey)
                                           "WHERE WorkID=? ORDER BY ID"),
                            {m_workID});
         while (reader.next()) {
-            const QString key = foldKey(dao::text(reader.value(0)));
+            const QString key = foldKey(reader.text(0));
             if (m_definitions->contains(key))
                 continue;
             PriceDefinition d;
-            d.count = WholeNumber<short>(number(reader.value(1)));
-            const QString files = dao::text(reader.value(2));
-            const QString keys = dao::text(reader.value(3));
+            d.count = WholeNumber<short>(numberAt(reader, 1));
+            const QString files = reader.text(2);
+            const QString keys = reader.text(3);
             for (int i = 1; i <= d.count; ++i) {
                 d.files << GetStrItem(files, QLatin1Char('|'), i);
                 d.keys << GetStrItem(keys, QLatin1Char('|'), i);
@@ -95,11 +91,10 @@ const std::vector<std::pair<QString, QString>> *WorkTables::calcItems(qint32 mat
                                           "WHERE WorkID=? ORDER BY ID"),
                            {m_workID});
         while (reader.next())
-            (*m_calcItems)[lookupKey(WholeNumber<qint32>(number(reader.value(0))),
-                                     {dao::text(reader.value(1)), dao::text(reader.value(2))})]
-                .emplace_back(dao::text(reader.value(3)), dao::text(reader.value(4)));
+            (*m_calcItems)[ResourceKey(idAt(reader, 0), reader.text(1), reader.text(2))]
+                .emplace_back(reader.text(3), reader.text(4));
     }
-    const auto it = m_calcItems->constFind(lookupKey(mateID, {mateKey, deKey}));
+    const auto it = m_calcItems->constFind(ResourceKey(mateID, mateKey, deKey));
     return it == m_calcItems->constEnd() ? nullptr : &*it;
 }
 
@@ -113,34 +108,35 @@ void WorkTables::readWorkFlags()
                                       "WHERE WorkID=? AND NodeID=0 AND (IsZ=1 OR ZG=1)"),
                        {m_workID});
     while (reader.next()) {
-        int &flags = (*m_workFlags)[lookupKey(WholeNumber<qint32>(number(reader.value(0))),
-                                              {dao::text(reader.value(1)), dao::text(reader.value(2))})];
-        flags |= (number(reader.value(3)) == 1 ? 1 : 0) | (number(reader.value(4)) == 1 ? 2 : 0);
+        int &flags = (*m_workFlags)[ResourceKey(idAt(reader, 0), reader.text(1), reader.text(2))];
+        flags |= (numberAt(reader, 3) == 1 ? 1 : 0) | (numberAt(reader, 4) == 1 ? 2 : 0);
     }
 }
 
 bool WorkTables::workIsZ(qint32 mateID, const QString &mateKey, const QString &deKey)
 {
     readWorkFlags();
-    return m_workFlags->value(lookupKey(mateID, {mateKey, deKey})) & 1;
+    return m_workFlags->value(ResourceKey(mateID, mateKey, deKey)) & 1;
 }
 
 bool WorkTables::workZG(qint32 mateID, const QString &mateKey, const QString &deKey)
 {
     readWorkFlags();
-    return m_workFlags->value(lookupKey(mateID, {mateKey, deKey})) & 2;
+    return m_workFlags->value(ResourceKey(mateID, mateKey, deKey)) & 2;
 }
 
 double WorkTables::readyMixOfNodes(qint32 mateID)
 {
     if (!m_readyMix) {
         m_readyMix.emplace();
+        // By the MateIDs asked for, so the resource index finds the few rows.
         dao::Reader reader(m_work,
-                           QStringLiteral("SELECT MateID, Number FROM Mate_Analyz WHERE WorkID=? AND NodeID>0 AND SH=1"),
-                           {m_workID});
+                           QStringLiteral("SELECT MateID, Number FROM Mate_Analyz WHERE MateID IN (SELECT value FROM "
+                                          "json_each(?)) AND WorkID=? AND NodeID>0 AND SH=1"),
+                           {jsonIdList(m_readyMixWanted), m_workID});
         // Summed in the rows' order, as a walk over them would.
         while (reader.next())
-            (*m_readyMix)[WholeNumber<qint32>(number(reader.value(0)))] += number(reader.value(1));
+            (*m_readyMix)[idAt(reader, 0)] += numberAt(reader, 1);
     }
     return m_readyMix->value(mateID);
 }

@@ -3,6 +3,8 @@
 // itself: the work's own prices, the price columns of each quota library, the calculation items,
 // the work-level flags and the ready-mix quantities of the nodes. Each table is read once, on
 // first need, with one query for the whole work; lookups are in memory for the rest of the load.
+#include "loadsupport.h"
+
 #include "dao/database.h"
 
 #include <QHash>
@@ -49,7 +51,9 @@ public:
     // The work-level analysis row of the resource is a main material (IsZ 1) / provisional (ZG 1).
     bool workIsZ(qint32 mateID, const QString &mateKey, const QString &deKey);
     bool workZG(qint32 mateID, const QString &mateKey, const QString &deKey);
-    // Sum of Number of the node-level rows (NodeID above 0) of this MateID flagged ready-mix.
+    // Sum of Number of the node-level rows (NodeID above 0) of this MateID flagged ready-mix, for
+    // the MateIDs asked for beforehand with askReadyMix.
+    void askReadyMix(qint32 mateID) { m_readyMixWanted.push_back(mateID); }
     double readyMixOfNodes(qint32 mateID);
 
 private:
@@ -57,10 +61,11 @@ private:
 
     dao::Database m_work;
     short m_workID;
-    std::optional<QHash<QString, OwnPrice>> m_prices;
+    std::optional<QHash<ResourceKey, OwnPrice>> m_prices;
     std::optional<QHash<QString, PriceDefinition>> m_definitions;
-    std::optional<QHash<QString, std::vector<std::pair<QString, QString>>>> m_calcItems;
-    std::optional<QHash<QString, int>> m_workFlags; // bit 1 IsZ, bit 2 ZG
+    std::optional<QHash<ResourceKey, std::vector<std::pair<QString, QString>>>> m_calcItems;
+    std::optional<QHash<ResourceKey, int>> m_workFlags; // bit 1 IsZ, bit 2 ZG
+    std::vector<qint32> m_readyMixWanted;
     std::optional<QHash<qint32, double>> m_readyMix;
 };
 

@@ -58,6 +58,27 @@ TEST_F(ReaderTest, shouldReadTheRowsOfABoundQueryInOrderAndReuseItsStatement)
     EXPECT_EQ(reader.columnIndex("Missing"), -1);
 }
 
+TEST_F(ReaderTest, shouldGiveValuesWithoutAVariantAsTheVariantReadsThem)
+{
+    dao::Reader reader(db, "SELECT Code, Price, SM, ID FROM Mate ORDER BY ID");
+    ASSERT_TRUE(reader.next());
+    bool isNumber = false;
+    EXPECT_EQ(reader.number(1, &isNumber), 450.0);
+    EXPECT_TRUE(isNumber);
+    EXPECT_EQ(reader.number(3, &isNumber), 1.0);
+    EXPECT_EQ(reader.number(2, &isNumber), 0.0); // Null
+    EXPECT_TRUE(isNumber);
+    EXPECT_TRUE(reader.isNull(2));
+    EXPECT_EQ(reader.number(0, &isNumber), 0.0);
+    EXPECT_FALSE(isNumber); // a text is the caller's to read
+    EXPECT_EQ(reader.text(0), "C001");
+    EXPECT_EQ(reader.text(1), dao::text(reader.value(1)));
+    EXPECT_TRUE(reader.text(2).isEmpty());
+    ASSERT_TRUE(reader.next());
+    EXPECT_FALSE(reader.isNull(2));
+    EXPECT_EQ(reader.text(1), "80.5");
+}
+
 TEST_F(ReaderTest, shouldFailNamingTheFileForABadQueryOrAClosedDatabase)
 {
     try {

@@ -1,0 +1,139 @@
+// LoadMate over a generated work of 3,000 resources from three material libraries with four
+// price kinds (market, settlement, quota, regional), beside the floor: one prepared join that
+// reads the same rows with every value the grid shows of them. The ratio of the two (medians,
+// measured in the same run) is reported as a counter. Also the load of a division whose subtree
+// holds 2,000 quota items.
+#include "matebenchworld.h"
+
+#include "mateloader.h"
+#include "matesheet.h"
+
+#include "dao/reader.h"
+#include "foundation/keyinfo.h"
+
+#include <QElapsedTimer>
+#include <functional>
+#include <stdexcept>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The floor: one prepared statement that reads every value the grid shows of the 3,000
+// resources (the analysis row, the library record, the market and settlement rows of the work,
+// the quota and regional price files), with the libraries and price files attached to the work
+// database beforehand, through the same forward-only reader the load uses.
+class Join
+{
+public:
+    explicit Join(const MateBenchWorld &world) : m_db(qv::OpenDB(world.workDB()))
+    {
+        const qv::mate::MateContext ctx = world.context();
+        QStringList parts;
+        for (int lib = 1; lib <= MateBenchWorld::kLibraries; ++lib) {
+            const QString key = QStringLiteral("L%1").arg(lib);
+            const QString prices = ctx.dataPath + QStringLiteral("材料价格文件/%1/").arg(key);
+            attach(ctx.dataPath + QStringLiteral("材料库/%1.KXCJ").arg(key), QStringLiteral("m%1").arg(lib));
+            attach(prices + QStringLiteral("base.KXJG"), QStringLiteral("b%1").arg(lib));
+            attach(prices + QStringLiteral("region.KXJG"), QStringLiteral("r%1").arg(lib));
+            parts << QStringLiteral(
+                         "SELECT a.ID, a.MateID, a.MateKey, a.DEKey, a.Number, a.RealNum, a.JG, a.SH, a.IsZ, a.\"NoT\", a.ZG, "
+                         "a.Num_JG, a.Num_SH, a.OCode, m.Code, m.Name, m.Unit, m.Kind, m.Class, m.SLCoe2019, s.HaveSJPrice, "
+                         "s.NoSJPrice, s.SLCoe, s.TranKind, j.Price, b.Price, r.Price "
+                         "FROM Mate_Analyz a LEFT JOIN m%1.Mate m ON m.ID=a.MateID "
+                         "LEFT JOIN MatePrice s ON s.WorkID=a.WorkID AND s.MateID=a.MateID AND s.MateKey=a.MateKey "
+                         "AND s.DEKey=a.DEKey AND s.PriceKey='SC' "
+                         "LEFT JOIN MatePrice j ON j.WorkID=a.WorkID AND j.MateID=a.MateID AND j.MateKey=a.MateKey "
+                         "AND j.DEKey=a.DEKey AND j.PriceKey='JS' "
+                         "LEFT JOIN b%1.Price b ON b.MateID=a.MateID LEFT JOIN r%1.Price r ON r.MateID=a.MateID "
+                         "WHERE a.WorkID=1 AND a.Number <> 0 AND a.NodeID=0 AND a.MateKey='%2'")
+                         .arg(lib)
+                         .arg(key);
+        }
+        m_sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 3, 14");
+    }
+
+    void read() const
+    {
+        qv::dao::Reader reader(m_db, m_sql);
+        int rows = 0;
+        while (reader.next()) {
+            for (int i = 0; i < reader.columnCount(); ++i)
+                benchmark::DoNotOptimize(reader.value(i));
+            ++rows;
+        }
+        if (rows != MateBenchWorld::kLibraries * MateBenchWorld::kPerLibrary)
+            throw std::logic_error("the join read " + std::to_string(rows) + " rows");
+    }
+
+private:
+    void attach(const QString &file, const QString &name)
+    {
+        m_db.execute(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name), {file});
+    }
+
+    qv::dao::Database m_db;
+    QString m_sql;
+};
+
+const Join &join()
+{
+    static const Join j(benchWorld());
+    return j;
+}
+
+double medianMs(const std::function<void()> &run, int times)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void BM_PreparedJoin(benchmark::State &state)
+{
+    for (auto _ : state)
+        join().read();
+}
+BENCHMARK(BM_PreparedJoin)->Unit(benchmark::kMillisecond);
+
+// The core's load into the row model, without a grid.
+void BM_LoadMateWorkCore(benchmark::State &state)
+{
+    const qv::mate::MateContext ctx = benchWorld().context();
+    qv::mate::MateSheet sheet(qv::mate::BuildMateLayout(ctx));
+    sheet.setShowHJCol(true);
+    const double floor = medianMs([] { join().read(); }, 15);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        qv::mate::LoadMate(sheet, ctx, false);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["rows"] = sheet.rowCount();
+    state.counters["join_ms"] = floor;
+    state.counters["ratio"] = ms[ms.size() / 2] / floor;
+}
+BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSubtreeCore(benchmark::State &state)
+{
+    const qv::mate::MateContext ctx = benchWorld().context(benchWorld().division());
+    qv::mate::MateSheet sheet(qv::mate::BuildMateLayout(ctx));
+    sheet.setShowHJCol(true);
+    for (auto _ : state)
+        qv::mate::LoadMate(sheet, ctx, true);
+    state.counters["rows"] = sheet.rowCount();
+}
+BENCHMARK(BM_LoadSubtreeCore)->Unit(benchmark::kMillisecond);
+
+} // namespace
