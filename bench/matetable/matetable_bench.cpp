@@ -7,6 +7,11 @@
 
 #include "mateloader.h"
 #include "matesheet.h"
+#include "qvmatetable.h"
+
+#include "com/dispatch.h"
+#include "com/registry.h"
+#include "grid/grid.h"
 
 #include "dao/reader.h"
 #include "foundation/keyinfo.h"
@@ -84,17 +89,33 @@ const Join &join()
     return j;
 }
 
-double medianMs(const std::function<void()> &run, int times)
+double median(std::vector<double> v)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < times; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double elapsedMs(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Each iteration times the join, then the load: on a shared machine both meet the same load, so
+// the ratio of the medians holds where the times themselves drift. The reported time is the load's.
+void againstTheJoin(benchmark::State &state, const std::function<void()> &load)
+{
+    std::vector<double> floor, ms;
+    for (auto _ : state) {
+        floor.push_back(elapsedMs([] { join().read(); }));
+        ms.push_back(elapsedMs(load));
+        state.SetIterationTime(ms.back() / 1e3);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    state.counters["join_ms"] = median(floor);
+    state.counters["load_ms"] = median(ms);
+    state.counters["ratio"] = median(ms) / median(floor);
 }
 
 void BM_PreparedJoin(benchmark::State &state)
@@ -104,36 +125,62 @@ void BM_PreparedJoin(benchmark::State &state)
 }
 BENCHMARK(BM_PreparedJoin)->Unit(benchmark::kMillisecond);
 
+// The control created as a host creates it, given the context of the node and laid out.
+std::unique_ptr<QWidget> hostedControl(qint32 node)
+{
+    const qv::mate::MateContext ctx = benchWorld().context(node);
+    std::unique_ptr<QWidget> control(qv::com::ControlRegistry::instance().create(QStringLiteral("Qv_MateTable.QvMateTable")));
+    auto *mate = static_cast<QvMateTable *>(control.get());
+    mate->setPath_App(ctx.appPath);
+    mate->setPath_Data(ctx.dataPath);
+    mate->setWorkDBFullName(ctx.workDBFullName);
+    mate->setWorkID(ctx.workID);
+    mate->setNodeID(node);
+    mate->setTableClass(ctx.tableClass);
+    mate->setDeKey(ctx.deKey);
+    mate->resize(1200, 800);
+    mate->show();
+    mate->InitTable();
+    return control;
+}
+
+// The control's LoadMate of the whole work, the grid filled and painted once, against the floor.
+void BM_LoadMateWork(benchmark::State &state)
+{
+    const std::unique_ptr<QWidget> control = hostedControl(0);
+    auto *mate = static_cast<QvMateTable *>(control.get());
+    againstTheJoin(state, [&] {
+        bool loadNode = false;
+        mate->LoadMate(loadNode);
+        mate->grid()->viewport()->repaint();
+    });
+    state.counters["rows"] = mate->grid()->rows() - 1;
+}
+BENCHMARK(BM_LoadMateWork)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+
 // The core's load into the row model, without a grid.
 void BM_LoadMateWorkCore(benchmark::State &state)
 {
     const qv::mate::MateContext ctx = benchWorld().context();
     qv::mate::MateSheet sheet(qv::mate::BuildMateLayout(ctx));
     sheet.setShowHJCol(true);
-    const double floor = medianMs([] { join().read(); }, 15);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        qv::mate::LoadMate(sheet, ctx, false);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
+    againstTheJoin(state, [&] { qv::mate::LoadMate(sheet, ctx, false); });
     state.counters["rows"] = sheet.rowCount();
-    state.counters["join_ms"] = floor;
-    state.counters["ratio"] = ms[ms.size() / 2] / floor;
 }
-BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
-void BM_LoadSubtreeCore(benchmark::State &state)
+// The division's subtree of 2,000 quota items with five resources each: one bound list of item
+// IDs, the 10,000 analysis rows merged per resource in one pass.
+void BM_LoadSubtree(benchmark::State &state)
 {
-    const qv::mate::MateContext ctx = benchWorld().context(benchWorld().division());
-    qv::mate::MateSheet sheet(qv::mate::BuildMateLayout(ctx));
-    sheet.setShowHJCol(true);
-    for (auto _ : state)
-        qv::mate::LoadMate(sheet, ctx, true);
-    state.counters["rows"] = sheet.rowCount();
+    const std::unique_ptr<QWidget> control = hostedControl(benchWorld().division());
+    auto *mate = static_cast<QvMateTable *>(control.get());
+    for (auto _ : state) {
+        bool loadNode = true;
+        mate->LoadMate(loadNode);
+    }
+    state.counters["rows"] = mate->grid()->rows() - 1;
 }
-BENCHMARK(BM_LoadSubtreeCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSubtree)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -69,6 +69,21 @@ QString Reader::text(int column) const
     }
 }
 
+bool Reader::textEquals(int column, const QString &text) const
+{
+    sqlite3_stmt *stmt = d->statement.handle();
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return text.isEmpty();
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QAnyStringView::equal(QUtf8StringView(p, sqlite3_column_bytes(stmt, column)), text);
+    }
+    default:
+        return this->text(column) == text;
+    }
+}
+
 double Reader::number(int column, bool *isNumber) const
 {
     sqlite3_stmt *stmt = d->statement.handle();

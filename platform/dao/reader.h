@@ -36,6 +36,9 @@ public:
     bool isNull(int column) const;
     // "" for Null, else the value as text (a number as dao::text writes it).
     QString text(int column) const;
+    // Whether the column holds exactly this text (a Null holds ""), compared without a copy: a
+    // load keeps repeated texts (keys, units, kinds) as one shared string.
+    bool textEquals(int column, const QString &text) const;
     // A stored number as it is, Null as 0; false in *isNumber (and 0) for a text or bytes, which
     // the caller reads by its own rules.
     double number(int column, bool *isNumber) const;

@@ -1,5 +1,6 @@
 #include "aggregaterows.h"
 
+#include "loadsupport.h"
 #include "matesheet.h"
 
 #include "dao/reader.h"
@@ -32,9 +33,9 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
             sheet.setText(r, Col_Code, reader.text(0));
             sheet.setText(r, Col_Name, reader.text(1));
             sheet.setText(r, Col_Unit, reader.text(2));
-            sheet.setText(r, Col_Num, quantityText(Val(reader.text(4))));
-            sheet.setText(r, l.m_Col_SC, priceText(Val(reader.text(3))));
-            double rate = Val(reader.text(5));
+            sheet.setText(r, Col_Num, quantityText(numberAt(reader, 4)));
+            sheet.setText(r, l.m_Col_SC, priceText(numberAt(reader, 3)));
+            double rate = numberAt(reader, 5);
             if (rate == -1) {
                 if (!defaultRate)
                     defaultRate = GetDefaultSLCoe(work, workID);
@@ -51,7 +52,7 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
             }
             sheet.setText(r, l.m_Col_MateKind, kind);
             sheet.setText(r, l.m_Col_Class, kind);
-            const double caleKind = Val(reader.text(6));
+            const double caleKind = numberAt(reader, 6);
             if (caleKind >= 10 && caleKind < 100)
                 sheet.setText(r, l.m_Col_ZG, QStringLiteral("1"));
             sheet.CalcRowHJ(r);

@@ -76,6 +76,7 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
     dao::Reader reader = readRowsOf(db, QStringLiteral("ID, Code, Name, Unit, Kind, Class, %1").arg(rate),
                                     QStringLiteral("Mate"), QStringLiteral("ID"), ids);
     out.reserve(qsizetype(ids.size()));
+    QString unit, kind, klass; // repeated from row to row: shared
     while (reader.next()) {
         const qint32 id = idAt(reader, 0);
         if (out.contains(id))
@@ -83,10 +84,10 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
         MateRecord r;
         r.code = reader.text(1);
         r.name = reader.text(2);
-        r.unit = reader.text(3);
-        r.kind = reader.text(4);
-        r.klass = reader.text(5);
-        r.rate = Val(reader.text(6));
+        r.unit = textAt(reader, 3, unit);
+        r.kind = textAt(reader, 4, kind);
+        r.klass = textAt(reader, 5, klass);
+        r.rate = numberAt(reader, 6);
         r.rateField = hasRate;
         out.insert(id, r);
     }

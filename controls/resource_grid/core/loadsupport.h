@@ -76,6 +76,15 @@ inline double numberAt(const dao::Reader &r, int column)
     return isNumber ? value : Val(r.text(column));
 }
 
+// The column's text into `last`, which keeps its shared string when the text repeats the last
+// row's (keys and kinds come in runs).
+inline const QString &textAt(const dao::Reader &r, int column, QString &last)
+{
+    if (!r.textEquals(column, last))
+        last = r.text(column);
+    return last;
+}
+
 // A column as a whole number of 32 bits, halves to even; a stored whole number is taken as it is.
 inline qint32 idAt(const dao::Reader &r, int column)
 {

@@ -21,24 +21,31 @@ bool hasTicks(RowKind kind)
     return kind == RowKind::Resource || kind == RowKind::Aggregate;
 }
 
-void putTexts(grid::Grid &g, const MateSheet &s, int r)
+grid::Tick tickOf(const MateRow &row, const QString &text)
+{
+    return !hasTicks(row.kind) ? grid::Tick::None : Val(text) != 0 ? grid::Tick::Checked : grid::Tick::Unchecked;
+}
+
+// The texts of a row; tick-box cells get their tick instead. fresh: the grid's row is empty, and
+// only the ticks that differ from the unchecked box the whole column got need a call.
+void putTexts(grid::Grid &g, const MateSheet &s, int r, bool fresh)
 {
     const MateLayout &l = s.layout();
     const MateRow &row = s.row(r);
-    const bool ticks = hasTicks(row.kind);
     for (int c = 1; c < l.cols() && size_t(c) < row.cells.size(); ++c) {
         const QString &text = row.cells[size_t(c)];
         if (l.columns[size_t(c)].checkBox) {
-            g.setCell(CellProperty::Checked, r, c,
-                      int(!ticks ? grid::Tick::None : Val(text) != 0 ? grid::Tick::Checked : grid::Tick::Unchecked));
-            continue;
-        }
-        if (!text.isEmpty() || !g.textMatrix(r, c).isEmpty())
+            const grid::Tick tick = tickOf(row, text);
+            if (!fresh || tick != grid::Tick::Unchecked)
+                g.setCell(CellProperty::Checked, r, c, int(tick));
+        } else if (!text.isEmpty() || (!fresh && !g.textMatrix(r, c).isEmpty())) {
             g.setTextMatrix(r, c, text);
+        }
     }
 }
 
-void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p)
+// The marks of a row. fresh: the row's unit content is already italic with its column.
+void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, bool fresh)
 {
     const MateLayout &l = s.layout();
     const int last = l.cols() - 1;
@@ -60,7 +67,8 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p)
         break;
     }
     const RowLook &look = row.look;
-    g.setCell(CellProperty::FontItalic, r, Col_ScaleNum, true);
+    if (!fresh)
+        g.setCell(CellProperty::FontItalic, r, Col_ScaleNum, true);
     if (l.m_Col_SC > 0 && look.marketChanged != RowLook::Mark::Unset) {
         const bool on = look.marketChanged == RowLook::Mark::On;
         g.setCell(CellProperty::FontBold, r, l.m_Col_SC, on);
@@ -120,19 +128,28 @@ void applyColumnStates(grid::Grid &g, const MateLayout &l)
 
 void fillRows(grid::Grid &g, const MateSheet &s, const MatePictures &p)
 {
+    const MateLayout &l = s.layout();
+    const int n = s.rowCount();
     g.setRows(1);
-    g.setRows(s.rowCount() + 1);
-    for (int r = 1; r <= s.rowCount(); ++r) {
-        putTexts(g, s, r);
-        putMarks(g, s, r, p);
+    g.setRows(n + 1);
+    if (n > 0) {
+        // Whole columns first, in one call each; the rows then set what differs.
+        for (int c = 1; c < l.cols(); ++c)
+            if (l.columns[size_t(c)].checkBox)
+                g.setCell(CellProperty::Checked, 1, c, n, c, int(grid::Tick::Unchecked));
+        g.setCell(CellProperty::FontItalic, 1, Col_ScaleNum, n, Col_ScaleNum, true);
     }
-    applyColumnStates(g, s.layout());
+    for (int r = 1; r <= n; ++r) {
+        putTexts(g, s, r, true);
+        putMarks(g, s, r, p, true);
+    }
+    applyColumnStates(g, l);
 }
 
 void refreshRow(grid::Grid &g, const MateSheet &s, int row, const MatePictures &p)
 {
-    putTexts(g, s, row);
-    putMarks(g, s, row, p);
+    putTexts(g, s, row, false);
+    putMarks(g, s, row, p, false);
 }
 
 } // namespace qv::mate

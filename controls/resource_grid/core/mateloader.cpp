@@ -113,12 +113,13 @@ std::vector<AnalysisRow> readAnalysis(const dao::Database &work, short workID, c
                            .arg(s.condition),
                        QVariantList{workID} + s.params);
     std::vector<AnalysisRow> rows;
+    QString mateKey, deKey;
     while (reader.next()) {
         AnalysisRow a;
         a.id = idAt(reader, 0);
         a.mateID = idAt(reader, 1);
-        a.mateKey = reader.text(2);
-        a.deKey = reader.text(3);
+        a.mateKey = textAt(reader, 2, mateKey);
+        a.deKey = textAt(reader, 3, deKey);
         a.number = numberAt(reader, 4);
         a.realNum = numberAt(reader, 5);
         double *flags[] = {&a.jg, &a.sh, &a.isZ, &a.noT, &a.zg, &a.numJG, &a.numSH};

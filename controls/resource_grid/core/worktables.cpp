@@ -32,13 +32,16 @@ const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, cons
 {
     if (!m_prices) {
         m_prices.emplace();
+        // In the order of the resource index, which holds equal keys by ID: the first row of a key
+        // comes first, with no sort.
         dao::Reader reader(m_work,
                            QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
-                                          "TranKind FROM MatePrice WHERE WorkID=? ORDER BY ID"),
+                                          "TranKind FROM MatePrice WHERE WorkID=?"),
                            {m_workID});
+        QString mateKey, deKey, priceKey;
         while (reader.next()) {
-            const ResourceKey key(idAt(reader, 0), reader.text(1), reader.text(2),
-                                  reader.text(3));
+            const ResourceKey key(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey),
+                                  textAt(reader, 3, priceKey));
             if (m_prices->contains(key))
                 continue; // the first row counts
             OwnPrice p;
@@ -88,10 +91,11 @@ const std::vector<std::pair<QString, QString>> *WorkTables::calcItems(qint32 mat
         m_calcItems.emplace();
         dao::Reader reader(m_work,
                            QStringLiteral("SELECT MateID, MateKey, DEKey, CalcKey, \"Value\" FROM MateItems "
-                                          "WHERE WorkID=? ORDER BY ID"),
+                                          "WHERE WorkID=?"), // by the resource index: a resource's items in stored order
                            {m_workID});
+        QString mateKey, deKey;
         while (reader.next())
-            (*m_calcItems)[ResourceKey(idAt(reader, 0), reader.text(1), reader.text(2))]
+            (*m_calcItems)[ResourceKey(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey))]
                 .emplace_back(reader.text(3), reader.text(4));
     }
     const auto it = m_calcItems->constFind(ResourceKey(mateID, mateKey, deKey));
