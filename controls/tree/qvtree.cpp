@@ -335,22 +335,19 @@ void QvTree::LoadTree(QString &p_DBName, QString &p_TableName)
     d->dbName = p_DBName;
     d->tableName = p_TableName;
     const qv::dao::Database db = qv::OpenDB(p_DBName);
-    db.quoteTable(p_TableName); // a table that is not there leaves the old tree shown
+    // From here on the tree shows nothing of the old table, even when the new one is missing.
     d->tree->clear();
+    d->tree->setCheckboxes(d->showCheckBox);
+    d->loadedNodeState = qv::tree::nodeStateFilter();
     qv::tree::LoadTreeNodes(db, p_TableName, *d->tree, d->nodeImgIndex);
     const int count = d->tree->count();
     if (!d->closeNode)
         for (int i = 1; i <= count; ++i)
             d->tree->setExpandedAt(i, true);
-    if (count > 0)
-        d->tree->selectAt(1);
-    for (int i = 1; i <= count; ++i) {
-        if (qv::tree::recordIdOfKey(d->tree->keyAt(i)) == d->defaultNodeId) {
-            d->tree->selectAt(i);
-            break;
-        }
+    if (count > 0) {
+        const int preset = d->tree->indexOf(qv::tree::nodeKey(d->defaultNodeId));
+        d->tree->selectAt(preset > 0 ? preset : 1);
     }
-    d->tree->setCheckboxes(d->showCheckBox);
 }
 
 int QvTree::GetNodeCount() const { return d->tree->count(); }

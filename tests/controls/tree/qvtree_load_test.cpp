@@ -144,15 +144,19 @@ TEST_F(LoadTest, shouldGiveNothingSelectedForAnEmptyTable)
     EXPECT_THROW(call(tree.get(), id::GetNode, {short(1)}), qv::ui::TreeError);
 }
 
-TEST_F(LoadTest, shouldCheckTheTableNameBeforeItReachesSqlAndKeepTheShownTree)
+TEST_F(LoadTest, shouldCheckTheTableNameBeforeItReachesSqlAndClearTheTreeOfTheOldTable)
 {
-    load(file);
-    for (const char *name : {"Tree; DROP TABLE Tree", "Tree WHERE 1=1 --", "Nope"})
+    for (const char *name : {"Tree; DROP TABLE Tree", "Tree WHERE 1=1 --", "Nope"}) {
+        load(file);
         EXPECT_THROW(load(file, QString::fromUtf8(name)), qv::dao::DaoError) << name;
-    EXPECT_EQ(view().count(), 7);
+        // The control already names the new table: no node of the old one is left to act on
+        EXPECT_EQ(call(tree.get(), id::GetNodeCount).toInt(), 0) << name;
+        EXPECT_EQ(call(tree.get(), id::GetSelectedNodeID).toInt(), 0) << name;
+    }
     EXPECT_EQ(records(file).size(), 11);
     // Letter case of a real table does not matter
     EXPECT_NO_THROW(load(file, "tree"));
+    EXPECT_EQ(view().count(), 7);
 }
 
 TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
@@ -162,7 +166,16 @@ TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
                  "INSERT INTO T VALUES (1, 0, 1, 'a'); INSERT INTO T VALUES (1, 0, 2, 'b');"
                  "CREATE TABLE U (ID LONG, ParentID LONG, OCode LONG);");
     EXPECT_THROW(load(bad, "T"), qv::ui::TreeError);
+    // The nodes before the duplicate stay
+    EXPECT_EQ(keysOf(view()), "A1");
     EXPECT_THROW(load(bad, "U"), qv::dao::DaoError);
+
+    // A duplicate ID that leads back into its own subtree ends the load too, at the duplicate
+    execute(bad, "CREATE TABLE L (ID LONG, ParentID LONG, OCode LONG, Name TEXT(50));"
+                 "INSERT INTO L VALUES (5, 0, 1, 'a'); INSERT INTO L VALUES (6, 5, 2, 'b');"
+                 "INSERT INTO L VALUES (5, 6, 3, 'c'); INSERT INTO L VALUES (7, 0, 4, 'd');");
+    EXPECT_THROW(load(bad, "L"), qv::ui::TreeError);
+    EXPECT_EQ(shapeOf(view()), "a(b)");
 }
 
 TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)

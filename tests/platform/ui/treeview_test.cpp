@@ -83,6 +83,51 @@ TEST_F(TreeViewTest, shouldRefuseADuplicateKeyAnEmptyKeyAndAMissingRelative)
     EXPECT_EQ(tree.findNode("Z"), nullptr);
 }
 
+TEST(TreeViewBatch, shouldAddABatchAsAddingOneByOneWouldAndStopAtTheFirstRefusedNode)
+{
+    // Given a tree with one node and check boxes on, and a batch below and beside it
+    TreeView tree;
+    tree.setCheckboxes(true);
+    tree.add({}, Rel::Last, "Z", "Z");
+    const std::vector<TreeView::NewNode> batch{
+        {-1, "A", "A", 1, 1}, {0, "A1", "A1", 2, 3}, {1, "A11", "A11"}, {0, "A2", "A2"}, {-1, "B", "B"}};
+
+    // When it is added at once
+    tree.addNodes(batch);
+
+    // Then the nodes stand where one add after another puts them, numbered in batch order, with
+    // their pictures and check boxes
+    EXPECT_EQ(shapeOf(tree), "Z,A(A1(A11),A2),B");
+    QStringList byIndex;
+    for (int i = 1; i <= tree.count(); ++i)
+        byIndex << tree.keyAt(i);
+    EXPECT_EQ(byIndex.join(','), "Z,A,A1,A11,A2,B");
+    EXPECT_EQ(tree.node("A1")->selectedImage(), 3);
+    EXPECT_FALSE(tree.widget()->topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(tree.widget()->topLevelItem(1)->data(0, Qt::CheckStateRole).isValid());
+
+    // And a batch with a used key, an empty key or a parent not given before stops there,
+    // keeping the nodes before it
+    struct Refused
+    {
+        std::vector<TreeView::NewNode> nodes;
+        const char *shape;
+    };
+    const Refused refused[] = {
+        {{{-1, "C", "C"}, {0, "A1", "again"}, {-1, "D", "D"}}, "C"},
+        {{{-1, "C", "C"}, {0, "", "no key"}}, "C"},
+        {{{-1, "C", "C"}, {2, "C1", "later parent"}}, "C"},
+        {{{-1, "C", "C"}, {0, "C", "itself"}}, "C"},
+    };
+    for (const Refused &r : refused) {
+        TreeView other;
+        other.add({}, Rel::Last, "A1", "A1");
+        EXPECT_THROW(other.addNodes(r.nodes), TreeError) << r.shape;
+        EXPECT_EQ(shapeOf(other), QStringLiteral("A1,") + QString::fromLatin1(r.shape));
+        EXPECT_EQ(other.count(), 2);
+    }
+}
+
 TEST_F(TreeViewTest, shouldChangeTheTreeAtOnceThroughANodeHandle)
 {
     // Given the handle of a node
