@@ -143,13 +143,11 @@ void QvTreePrivate::move(int step)
         return;
     const qint32 selectedId = recordIdOf(selected, "move");
     const qint32 neighbourId = recordIdOf(neighbour, "move");
+    const TreeNode *parent = selected->parentNode();
+    const QString parentKey = parent ? parent->key() : QString();
 
-    std::vector<bool> expanded;
-    expanded.reserve(size_t(tree->count()));
-    for (int i = 1; i <= tree->count(); ++i)
-        expanded.push_back(tree->expandedAt(i));
+    const TreeTable table = treeTable();
     {
-        const TreeTable table = treeTable();
         qv::dao::Transaction transaction(table.database());
         const auto a = table.place(selectedId);
         const auto b = table.place(neighbourId);
@@ -160,13 +158,24 @@ void QvTreePrivate::move(int step)
         table.setOCode(selectedId, b->oCode);
         transaction.commit();
     }
-    QString db = dbName;
-    QString table = tableName;
-    q->LoadTree(db, table);
-    // Positions, not keys: the reload keeps the shape of the tree, so each place keeps its state.
-    const int count = std::min(tree->count(), int(expanded.size()));
-    for (int i = 1; i <= count; ++i)
-        tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    // The two nodes change places in the tree as shown. A load follows only when the shown tree
+    // can no longer be the table's: settings for the next load were given since the last one, or
+    // the siblings differ from the records.
+    const bool inPlace = loadedNodeState == qv::tree::nodeStateFilter() && showCheckBox == tree->checkboxes()
+                         && qv::tree::ReorderChildNodes(table.database(), tableName, *tree, parentKey);
+    if (!inPlace) {
+        std::vector<bool> expanded;
+        expanded.reserve(size_t(tree->count()));
+        for (int i = 1; i <= tree->count(); ++i)
+            expanded.push_back(tree->expandedAt(i));
+        QString db = dbName;
+        QString name = tableName;
+        q->LoadTree(db, name);
+        // Positions, not keys: the load keeps the shape of the tree, so each place keeps its state.
+        const int count = std::min(tree->count(), int(expanded.size()));
+        for (int i = 1; i <= count; ++i)
+            tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    }
     if (TreeNode *moved = tree->findNode(qv::tree::nodeKey(selectedId)))
         moved->setSelected(true);
     emit q->MoveNode();

@@ -136,4 +136,36 @@ void LoadTreeNodes(const dao::Database &db, const QString &table, ui::TreeView &
     view.addNodes(nodes);
 }
 
+bool ReorderChildNodes(const dao::Database &db, const QString &table, ui::TreeView &view, const QString &parentKey)
+{
+    QString sql = QStringLiteral("SELECT ID FROM %1 WHERE ").arg(db.quoteTable(table));
+    QVariantList params;
+    if (parentKey.isEmpty()) {
+        sql += QStringLiteral("ParentID<=0");
+    } else {
+        sql += QStringLiteral("ParentID=?");
+        params.append(recordIdOfKey(parentKey));
+    }
+    if (const short state = nodeStateFilter(); state > 0) {
+        sql += QStringLiteral(" AND State=?");
+        params.append(state);
+    }
+    sql += QStringLiteral(" ORDER BY OCode, ID");
+    QStringList keys;
+    for (dao::RowReader rs(db, sql, params); rs.next();)
+        keys << nodeKey(rs.integer(0));
+
+    QStringList shown = view.childKeys(parentKey);
+    if (shown != keys) {
+        QStringList sortedKeys = keys;
+        sortedKeys.sort();
+        shown.sort();
+        if (shown != sortedKeys)
+            return false;
+        view.arrangeChildren(parentKey, keys);
+    }
+    view.renumberInDisplayOrder();
+    return true;
+}
+
 } // namespace qv::tree

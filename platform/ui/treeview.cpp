@@ -5,6 +5,7 @@
 #include "ui/treeview_p.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,8 +26,20 @@ public:
 
     bool inDoubleClick = false;
     std::function<void()> afterDoubleClick;
+    std::function<void(QTreeWidgetItem *)> afterKeySelection;
 
 protected:
+    // Arrows, Home, End, the page keys and typing a node's first letters select as a click does,
+    // and are reported as one.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QList<QTreeWidgetItem *> before = selectedItems();
+        QTreeWidget::keyPressEvent(event);
+        const QList<QTreeWidgetItem *> after = selectedItems();
+        if (after != before && !after.isEmpty() && afterKeySelection)
+            afterKeySelection(after.first());
+    }
+
     // The second press of a double click is no node click of its own; the double click is
     // reported once the tree has handled it, wherever it happened.
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -216,6 +229,7 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<TreeVi
 
     auto *nodes = static_cast<NodeWidget *>(d->widget);
     nodes->afterDoubleClick = [this] { emit doubleClick(); };
+    nodes->afterKeySelection = [this](QTreeWidgetItem *item) { emit nodeClick(d->handleOrNull(item)); };
     connect(d->widget, &QTreeWidget::itemPressed, this, [this, nodes](QTreeWidgetItem *item, int) {
         if (nodes->inDoubleClick)
             return;

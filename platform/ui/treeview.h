@@ -103,7 +103,8 @@ public:
     QRect nodeRect(TreeNode *node) const;
 
 signals:
-    // A press or a click on a node; the node is already selected.
+    // A press or a click on a node, or a key that selected it (an arrow, Home, End, a page key,
+    // its first letters); the node is already selected.
     void nodeClick(qv::ui::TreeNode *node);
     // A double click anywhere in the tree.
     void doubleClick();

@@ -17,10 +17,14 @@
 #include "ui/descriptionpanel.h"
 #include "ui/scripteddialogs.h"
 #include "ui/treenode.h"
+#include "ui/treeview.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTreeWidget>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -225,6 +229,22 @@ TEST_F(PickerTest, shouldPreselectDefaultNameShowItsInformationAndExpandFirstNod
     // The next showing without a default selects the first node, not the old default
     picker.SetDefaultName(QString());
     show([&] { EXPECT_EQ(selectedText(), QStringLiteral("地区价格")); });
+}
+
+TEST_F(PickerTest, shouldDescribeTheFileTheArrowKeysSelect)
+{
+    picker.SetDefaultName(QStringLiteral("一月"));
+    show([&] {
+        EXPECT_EQ(description(), QStringLiteral("一月的信息价"));
+        // When the user moves down to the next file with the arrow key
+        QWidget *nodes = tree()->treeView()->widget();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(nodes, &down);
+        // Then the picker describes that file, as after a click on it
+        EXPECT_EQ(selectedText(), QStringLiteral("二月"));
+        EXPECT_EQ(infoLine(), QStringLiteral("制作人：张工  创建日期：2024-01-05"));
+        EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
+    });
 }
 
 TEST_F(PickerTest, shouldCopyIndexTemplateIntoFolderWithoutIndex)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -244,6 +245,53 @@ TEST(TreeViewMouse, shouldReportPressesAndLeaveTheSelectionOnARightPress)
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).value<TreeNode *>()->key(), "A");
     EXPECT_EQ(doubles.count(), 1);
+}
+
+TEST(TreeViewKeyboard, shouldReportAKeyThatMovesTheSelectionAsAClick)
+{
+    // Given a shown tree of an expanded parent with two children and a second root
+    TreeView tree;
+    tree.resize(200, 200);
+    tree.add({}, Rel::Last, "A", "甲");
+    tree.add("A", Rel::Child, "A1", "甲一");
+    tree.add("A", Rel::Child, "A2", "甲二");
+    tree.add({}, Rel::Last, "B", "乙");
+    tree.node("A")->setExpanded(true);
+    tree.show();
+    tree.node("A")->setSelected(true);
+    QSignalSpy clicks(&tree, &TreeView::nodeClick);
+
+    struct Step
+    {
+        int key;
+        QString text;
+        const char *selected; // afterwards; "" when the key reports nothing
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, "A1"}, {Qt::Key_Down, {}, "A2"}, {Qt::Key_End, {}, "B"},
+        {Qt::Key_Down, {}, ""}, // already the last node: nothing moves, nothing is reported
+        {Qt::Key_Home, {}, "A"},  {Qt::Key_Right, {}, "A1"}, {Qt::Key_Left, {}, "A"},
+        {0, QStringLiteral("乙"), "B"}, // typing a node's first letter
+    };
+    for (const Step &step : steps) {
+        const int before = int(clicks.count());
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
+        QCoreApplication::sendEvent(tree.widget(), &press);
+        if (!*step.selected) {
+            EXPECT_EQ(clicks.count(), before) << step.key;
+            continue;
+        }
+        // Then each key that selected a node reports it once, as a click on it would
+        ASSERT_EQ(clicks.count(), before + 1) << step.selected;
+        EXPECT_EQ(clicks.last().at(0).value<TreeNode *>()->key(), step.selected);
+        EXPECT_EQ(tree.selectedNode()->key(), step.selected);
+    }
+
+    // A selection made by a call is no click
+    const int before = int(clicks.count());
+    tree.node("A2")->setSelected(true);
+    tree.selectAt(1);
+    EXPECT_EQ(clicks.count(), before);
 }
 
 TEST(ImageListStandard, shouldHoldTwentyPicturesOfSixteenPixelsNumberedFromOne)
