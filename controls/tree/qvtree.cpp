@@ -612,6 +612,12 @@ const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
         .property(7, QStringLiteral("Selected"), &TreeNode::selected, &TreeNode::setSelected)
         .property(8, QStringLiteral("Checked"), &TreeNode::checked, &TreeNode::setChecked)
         .get(9, QStringLiteral("Children"), &TreeNode::children)
+        .get(10, QStringLiteral("Parent"), &TreeNode::parentNode)
+        .get(11, QStringLiteral("Child"), &TreeNode::child)
+        .get(12, QStringLiteral("Next"), &TreeNode::next)
+        .get(13, QStringLiteral("Previous"), &TreeNode::previous)
+        .get(14, QStringLiteral("FullPath"), &TreeNode::fullPath)
+        .property(15, QStringLiteral("Tag"), &TreeNode::tag, &TreeNode::setTag)
         .table();
 });
 

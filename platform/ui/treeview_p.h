@@ -23,6 +23,7 @@ public:
     int index = 0;           // position from 1 in the order of adding
     TreeNode *handle = nullptr;
     bool checked = false;
+    QVariant tag;
 };
 
 class TreeViewPrivate

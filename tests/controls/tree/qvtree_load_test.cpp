@@ -191,3 +191,47 @@ TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)
     EXPECT_EQ(view().node(1)->image(), 18);
     EXPECT_EQ(qv::com::invoke(object, QStringLiteral("Key"), InvokeKind::PropertyGet).toString(), "A1");
 }
+
+TEST_F(LoadTest, shouldAnswerANodesRelativesPathAndTagLateBoundWithNothingForAMissingRelative)
+{
+    // Given the shown tree 甲(甲一(甲一一),甲二),乙(乙一(大号)) and the node objects of 甲 and 甲一
+    load(file);
+    auto nodeOf = [&](const char *key) {
+        return call(tree.get(), id::GetNode, {short(view().indexOf(QString::fromLatin1(key)))}).value<QObject *>();
+    };
+    auto get = [](QObject *node, const char *member) {
+        return qv::com::invoke(node, QString::fromLatin1(member), InvokeKind::PropertyGet);
+    };
+    auto keyOf = [&](QObject *node, const char *member) {
+        QObject *relative = get(node, member).value<QObject *>();
+        return relative ? get(relative, "Key").toString() : QStringLiteral("Nothing");
+    };
+    QObject *first = nodeOf("A1");
+    QObject *child = nodeOf("A2");
+
+    // Then the relatives are the tree's nodes, Nothing where there is none
+    struct Case
+    {
+        QObject *node;
+        const char *member;
+        const char *key;
+    };
+    for (const Case &c : {Case{first, "Parent", "Nothing"}, Case{first, "Child", "A2"}, Case{first, "Next", "A5"},
+                          Case{first, "Previous", "Nothing"}, Case{child, "Parent", "A1"}, Case{child, "Child", "A4"},
+                          Case{child, "Next", "A3"}, Case{child, "Previous", "Nothing"},
+                          Case{nodeOf("A3"), "Previous", "A2"}, Case{nodeOf("A3"), "Next", "Nothing"},
+                          Case{nodeOf("A4"), "Child", "Nothing"}})
+        EXPECT_EQ(keyOf(c.node, c.member), QString::fromLatin1(c.key)) << c.member;
+    // A relative is the same live object GetNode gives
+    EXPECT_EQ(get(child, "Parent").value<QObject *>(), first);
+
+    // And the path runs from the top-level node's text down, joined by "\"
+    EXPECT_EQ(get(nodeOf("A4"), "FullPath").toString(), QStringLiteral("甲\\甲一\\甲一一"));
+    EXPECT_EQ(get(first, "FullPath").toString(), QStringLiteral("甲"));
+
+    // And a tag keeps what the host put there, Empty before
+    EXPECT_FALSE(get(child, "Tag").isValid());
+    qv::com::invoke(child, QStringLiteral("Tag"), InvokeKind::PropertyPut, {QStringLiteral("a.KXJG")});
+    EXPECT_EQ(get(nodeOf("A2"), "Tag").toString(), "a.KXJG");
+    EXPECT_EQ(view().node("A2")->property("Tag").toString(), "a.KXJG");
+}
