@@ -73,7 +73,7 @@ void showAndSettle(QWidget &widget)
 
 // The floor: the rows through one prepared statement, the nodes built detached and put into a
 // bare QTreeWidget at once, then the first paint.
-void floorLoad(QTreeWidget &bare, const QString &file, bool expanded, const QIcon &icon)
+int floorLoad(QTreeWidget &bare, const QString &file, bool expanded, const QIcon &icon)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -102,6 +102,7 @@ void floorLoad(QTreeWidget &bare, const QString &file, bool expanded, const QIco
     if (expanded)
         bare.expandAll();
     bare.repaint();
+    return int(items.size());
 }
 
 void BM_LoadTree(benchmark::State &state)
@@ -124,9 +125,10 @@ void BM_LoadTree(benchmark::State &state)
 
     double floorSeconds = 0;
     double loadSeconds = 0;
+    int floorNodes = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        floorLoad(bare, file, expanded, icon);
+        floorNodes = floorLoad(bare, file, expanded, icon);
         const auto t1 = Clock::now();
         QString db = file;
         tree.LoadTree(db, tableName);
@@ -138,6 +140,8 @@ void BM_LoadTree(benchmark::State &state)
     }
     const double n = double(state.iterations());
     state.counters["nodes"] = tree.GetNodeCount();
+    if (floorNodes != tree.GetNodeCount())
+        state.SkipWithError("the floor read another number of nodes");
     state.counters["floor_ms"] = floorSeconds / n * 1e3;
     state.counters["load_ms"] = loadSeconds / n * 1e3;
     state.counters["ratio"] = loadSeconds / floorSeconds;

@@ -3,7 +3,10 @@
 #include "treefixture.h"
 
 #include "dao/daoerror.h"
+#include "treeloader.h"
 #include "ui/treeerror.h"
+
+#include <limits>
 
 using namespace treefixture;
 
@@ -176,6 +179,24 @@ TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
                  "INSERT INTO L VALUES (5, 6, 3, 'c'); INSERT INTO L VALUES (7, 0, 4, 'd');");
     EXPECT_THROW(load(bad, "L"), qv::ui::TreeError);
     EXPECT_EQ(shapeOf(view()), "a(b)");
+}
+
+TEST(NodeKey, shouldNameARecordByItsIdAndReadTheIdBack)
+{
+    const struct
+    {
+        qint64 id;
+        const char *key;
+    } cases[] = {{12, "A12"}, {0, "A0"}, {-5, "A-5"}, {40000, "A40000"},
+                 {std::numeric_limits<qint64>::min(), "A-9223372036854775808"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(qv::tree::nodeKey(c.id), QString::fromLatin1(c.key));
+        if (c.id >= std::numeric_limits<qint32>::min() && c.id <= std::numeric_limits<qint32>::max()) {
+            EXPECT_EQ(qv::tree::recordIdOfKey(QString::fromLatin1(c.key)), c.id);
+        }
+    }
+    // Beyond 32 bits no ID is read
+    EXPECT_EQ(qv::tree::recordIdOfKey(QStringLiteral("A9999999999")), 0);
 }
 
 TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)

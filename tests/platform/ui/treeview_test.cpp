@@ -129,6 +129,41 @@ TEST(TreeViewBatch, shouldAddABatchAsAddingOneByOneWouldAndStopAtTheFirstRefused
     }
 }
 
+TEST_F(TreeViewTest, shouldArrangeChildrenInPlaceKeepingExpansionSelectionAndHandles)
+{
+    // Given A(A0,A1),AB,B with A and A1's own child open, A1 selected, and a handle on A
+    tree.add("A1", Rel::Child, "A11", "A11");
+    tree.node("A")->setExpanded(true);
+    tree.node("A1")->setExpanded(true);
+    tree.node("A1")->setSelected(true);
+    TreeNode *a = tree.node("A");
+
+    // When the top level is put into another order, and A's children too
+    tree.arrangeChildren({}, {"B", "A", "AB"});
+    tree.arrangeChildren("A", {"A1", "A0"});
+
+    // Then the nodes stand in that order with their subtrees, expansion and selection, the
+    // handle still names A, and the add order is untouched until renumbered
+    EXPECT_EQ(shapeOf(tree), "B,A(A1(A11),A0),AB");
+    EXPECT_TRUE(tree.node("A")->expanded());
+    EXPECT_TRUE(tree.node("A1")->expanded());
+    EXPECT_EQ(tree.selectedNode()->key(), "A1");
+    EXPECT_TRUE(a->isValid());
+    EXPECT_EQ(a->index(), 1);
+    tree.renumberInDisplayOrder();
+    QStringList byIndex;
+    for (int i = 1; i <= tree.count(); ++i)
+        byIndex << tree.keyAt(i);
+    EXPECT_EQ(byIndex.join(','), "B,A,A1,A11,A0,AB");
+    EXPECT_EQ(tree.childKeys({}), (QStringList{"B", "A", "AB"}));
+
+    // And an order that does not name each child once changes nothing
+    EXPECT_THROW(tree.arrangeChildren({}, {"B", "A"}), TreeError);
+    EXPECT_THROW(tree.arrangeChildren({}, {"B", "A", "A"}), TreeError);
+    EXPECT_THROW(tree.arrangeChildren("Z", {}), TreeError);
+    EXPECT_EQ(shapeOf(tree), "B,A(A1(A11),A0),AB");
+}
+
 TEST_F(TreeViewTest, shouldChangeTheTreeAtOnceThroughANodeHandle)
 {
     // Given the handle of a node
