@@ -24,7 +24,7 @@ void Control::readProperties(const PropertyBag &bag)
 {
     for (const DispatchTable::Member *m : persistedMembers(this)) {
         const DispatchTable::Bag &b = m->bag;
-        if (b.load)
+        if (b.load && !(b.keepIfAbsent && !bag.contains(b.key)))
             step(b.key, [&] { b.load(*this, bag.readProperty(b.key, b.defaultValue)); });
     }
 }

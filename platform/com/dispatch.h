@@ -50,7 +50,8 @@
 // setter (the put) and written from the getter, in the order the rows are declared, which is the
 // bag's key order. Its modifiers follow it: key() for a bag key that differs from the name,
 // load() and save() where the bag is read or written otherwise than through the setter or getter,
-// silent() for a property whose let sends no notification. A persisted property notifies the
+// keepIfAbsent() where a missing key leaves the value the control has, silent() for a property
+// whose let sends no notification. A persisted property notifies the
 // container under its name (propertyChanged) after every successful put through invoke; reading
 // a bag notifies nothing. Bag values convert by BagValue (com/bagvalue.h).
 
@@ -97,6 +98,8 @@ public:
         QString key;
         QVariant defaultValue;
         Write write = Write::UnlessDefault;
+        // An absent key leaves the property as it is, instead of reading the default.
+        bool keepIfAbsent = false;
         std::function<void(QObject &, const QVariant &)> load;
         std::function<QVariant(QObject &)> save;
     };
@@ -433,6 +436,11 @@ public:
     template <class F> DispatchBuilder &save(F fn)
     {
         return changeBag("save", [&](DispatchTable::Bag &b) { b.save = detail::bagSaver<C>(fn); });
+    }
+    // A bag without the key leaves the property as it is; the default then serves writing only.
+    DispatchBuilder &keepIfAbsent()
+    {
+        return changeBag("keepIfAbsent", [](DispatchTable::Bag &b) { b.keepIfAbsent = true; });
     }
     // A let of this persisted property sends no notification.
     DispatchBuilder &silent()

@@ -206,6 +206,7 @@ DispatchTable QvText::dispatchTable()
         // under black text would hide what the user types.
         .property(0x68030003, QStringLiteral("BackColor"), &QvText::BackColor, &QvText::setBackColor)
         .persist(SystemColor::Window, Write::Always)
+        .keepIfAbsent()
         .property(0x68030002, QStringLiteral("Enabled"), &QvText::Enabled, &QvText::setTextEnabled)
         .persist(true)
         .property(0x68030001, QStringLiteral("BorderStyle"), &QvText::BorderStyle, &QvText::setBorderStyle)

@@ -48,6 +48,7 @@ public:
             .key("HideBorder")
             .property(4, "BackColor", &Gauge::BackColor, &Gauge::setBackColor)
             .persist(SystemColor::ButtonFace)
+            .keepIfAbsent()
             .save([](const Gauge &g) { return g.m_shownColor; })
             .property(5, "Width", &Gauge::Width, &Gauge::setWidth)
             .persist(800.0)
@@ -135,14 +136,15 @@ TEST(MemberTable, shouldReadEachRowWithItsDefaultAndSkipAKeyThatFails)
     Gauge2 g;
     g.setCount(7);
     g.setExtra(false);
+    g.setBackColor(0x808080);
     g.readProperties(bag);
     EXPECT_TRUE(g.HideBoder());
     EXPECT_EQ(g.Count(), 7) << "a value that is no Integer is skipped";
     EXPECT_EQ(g.Width(), 200.0) << "read by the row's own loader";
     EXPECT_EQ(g.Key(), QStringLiteral("JX"));
     EXPECT_EQ(g.Caption(), QStringLiteral("标题"));
-    EXPECT_EQ(g.BackColor(), SystemColor::ButtonFace);
     EXPECT_TRUE(g.Extra()) << "a missing key reads as its default";
+    EXPECT_EQ(g.BackColor(), 0x808080u) << "unless the row keeps the value the control has";
 }
 
 TEST(MemberTable, shouldNotifyAPutOfAPersistedPropertyUnderItsNameOnceItSucceeded)
