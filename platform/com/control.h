@@ -66,7 +66,6 @@ protected:
     void colorLines(std::initializer_list<QString> names, OleColor color);
     // Repaints the line objects after a change of their position, colour or visibility.
     void updateLines();
-    void notifyChanged(const QString &name) { emit propertyChanged(name); }
     // Paints the control's own back colour.
     void setOwnBackColor(OleColor color);
     static void paintBackground(QWidget *widget, OleColor color);
