@@ -367,14 +367,14 @@ public:
     template <class S> DispatchBuilder &put(int dispid, const QString &name, S setter)
     {
         m_table.addPut(dispid, name, detail::bindMember<C>(setter, {}));
-        setter_(dispid, name, setter);
+        pendingLoad(dispid, name, setter);
         return *this;
     }
     // The Set of an object property (a picture).
     template <class S> DispatchBuilder &putRef(int dispid, const QString &name, S setter)
     {
         m_table.addPutRef(dispid, name, detail::bindMember<C>(setter, {}));
-        setter_(dispid, name, setter);
+        pendingLoad(dispid, name, setter);
         return *this;
     }
     // A hand-written member, for the few that do not map onto one C++ function.
@@ -400,6 +400,7 @@ public:
     template <class S> DispatchBuilder &event(int dispid, const QString &name, S signal)
     {
         m_table.addEvent(dispid, name, QMetaMethod::fromSignal(signal));
+        m_last = noMember;
         return *this;
     }
 
@@ -445,9 +446,7 @@ public:
     // A let of this persisted property sends no notification.
     DispatchBuilder &silent()
     {
-        last("silent");
-        if (!m_bags.contains(m_last))
-            detail::throwNotPersistable(m_pending.value(m_last).name, "is silent before it is persisted");
+        changeBag("silent", [](DispatchTable::Bag &) {});
         m_table.setNotification(m_last, QString());
         return *this;
     }
@@ -470,12 +469,13 @@ private:
         p.name = name;
         return p;
     }
-    template <class S> void setter_(int dispid, const QString &name, S setter)
+    template <class S> void pendingLoad(int dispid, const QString &name, S setter)
     {
         using Args = typename detail::MemberTraits<S>::Args;
         if constexpr (std::tuple_size_v<Args> == 1) {
-            using T = detail::Stored<std::tuple_element_t<0, Args>>;
-            if constexpr (Persistable<T>) {
+            using A = std::tuple_element_t<0, Args>;
+            using T = detail::Stored<A>;
+            if constexpr (Persistable<T> && !detail::isByRef<A>) {
                 Pending &p = pending(dispid, name);
                 p.load = detail::bagLoader<C>(setter);
                 p.stored = &detail::storedDefault<T>;
