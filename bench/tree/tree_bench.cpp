@@ -22,6 +22,8 @@
 #include <map>
 #include <memory>
 
+using qv::tree::QvTree;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
