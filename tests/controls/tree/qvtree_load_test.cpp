@@ -3,7 +3,6 @@
 #include "treefixture.h"
 
 #include "dao/daoerror.h"
-#include "treeloader.h"
 #include "ui/treeerror.h"
 
 #include <limits>
@@ -181,22 +180,18 @@ TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
     EXPECT_EQ(shapeOf(view()), "a(b)");
 }
 
-TEST(NodeKey, shouldNameARecordByItsIdAndReadTheIdBack)
+TEST_F(TreeTest, shouldKeyEveryNodeByItsRecordIdOfAnySignAndReadTheIdBack)
 {
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    load(makeDb({{12, 0, 4, "十二"}, {-5, 0, 2, "负五"}, {0, -1, 3, "零"}, {lowest, 0, 1, "最小"}}));
+    EXPECT_EQ(keysOf(view()), "A-9223372036854775808,A-5,A0,A12");
     const struct
     {
-        qint64 id;
-        const char *key;
-    } cases[] = {{12, "A12"}, {0, "A0"}, {-5, "A-5"}, {40000, "A40000"},
-                 {std::numeric_limits<qint64>::min(), "A-9223372036854775808"}};
-    for (const auto &c : cases) {
-        EXPECT_EQ(qv::tree::nodeKey(c.id), QString::fromLatin1(c.key));
-        if (c.id >= std::numeric_limits<qint32>::min() && c.id <= std::numeric_limits<qint32>::max()) {
-            EXPECT_EQ(qv::tree::recordIdOfKey(QString::fromLatin1(c.key)), c.id);
-        }
-    }
-    // Beyond 32 bits no ID is read
-    EXPECT_EQ(qv::tree::recordIdOfKey(QStringLiteral("A9999999999")), 0);
+        QVariant node;
+        int id;
+    } cases[] = {{2, -5}, {3, 0}, {4, 12}, {QStringLiteral("A-5"), -5}, {1, 0} /* beyond 16 bits */};
+    for (const auto &c : cases)
+        EXPECT_EQ(call(tree.get(), id::GetNodeID, {c.node}).toInt(), c.id) << c.node.toString().toStdString();
 }
 
 TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)
