@@ -13,7 +13,7 @@
 #include "com/registry.h"
 #include "grid/grid.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "foundation/keyinfo.h"
 
 #include <QElapsedTimer>
@@ -62,10 +62,10 @@ public:
 
     void read() const
     {
-        qv::dao::Reader reader(m_db, m_sql);
+        qv::dao::RowReader reader(m_db, m_sql);
         int rows = 0;
         while (reader.next()) {
-            for (int i = 0; i < reader.columnCount(); ++i)
+            for (int i = 0; i < reader.fieldCount(); ++i)
                 benchmark::DoNotOptimize(reader.value(i));
             ++rows;
         }
@@ -130,7 +130,7 @@ std::unique_ptr<QWidget> hostedControl(qint32 node)
 {
     const qv::mate::MateContext ctx = benchWorld().context(node);
     std::unique_ptr<QWidget> control(qv::com::ControlRegistry::instance().create(QStringLiteral("Qv_MateTable.QvMateTable")));
-    auto *mate = static_cast<QvMateTable *>(control.get());
+    auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
     mate->setPath_App(ctx.appPath);
     mate->setPath_Data(ctx.dataPath);
     mate->setWorkDBFullName(ctx.workDBFullName);
@@ -148,7 +148,7 @@ std::unique_ptr<QWidget> hostedControl(qint32 node)
 void BM_LoadMateWork(benchmark::State &state)
 {
     const std::unique_ptr<QWidget> control = hostedControl(0);
-    auto *mate = static_cast<QvMateTable *>(control.get());
+    auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
     againstTheJoin(state, [&] {
         bool loadNode = false;
         mate->LoadMate(loadNode);
@@ -174,7 +174,7 @@ BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond)->UseManualTime()->
 void BM_LoadSubtree(benchmark::State &state)
 {
     const std::unique_ptr<QWidget> control = hostedControl(benchWorld().division());
-    auto *mate = static_cast<QvMateTable *>(control.get());
+    auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
     for (auto _ : state) {
         bool loadNode = true;
         mate->LoadMate(loadNode);

@@ -85,7 +85,6 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     bool valid() const { return m_stmt != nullptr; }
-    // The engine's statement, for readers that take column values without a QVariant.
     sqlite3_stmt *handle() const { return m_stmt; }
     // Errors: a parameter count other than values.size().
     void bind(const QVariantList &values);

@@ -3,7 +3,7 @@
 #include "loadsupport.h"
 #include "matesheet.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/mateprice.h"
 #include "foundation/numbers.h"
@@ -23,7 +23,7 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
     const int digits = GetNoSJDigits(work, workID);
     std::optional<double> defaultRate;
     for (const QString &kind : {QStringLiteral("ZC"), QStringLiteral("SB")}) {
-        dao::Reader reader(work,
+        dao::RowReader reader(work,
                            QStringLiteral("SELECT Code, Name, Unit, DJ, Sum(Items.Num) AS TotalNum, max(Items.SLCoe) AS SLCoe, "
                                           "CaleKind FROM Items WHERE ProjectKind=? AND Name<>'' AND DJ<>0 AND WorkID=? "
                                           "GROUP BY Code, Name, Unit, DJ, CaleKind"),

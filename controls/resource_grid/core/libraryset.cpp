@@ -3,7 +3,7 @@
 #include "loadsupport.h"
 #include "mateerror.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -47,7 +47,7 @@ const LibrarySet::Library &LibrarySet::library(const QString &key)
             continue;
         bool holds = false;
         try {
-            dao::Reader probe(c->db, QStringLiteral("SELECT 1 FROM KeyInfo WHERE WithCode=?"), {key});
+            dao::RowReader probe(c->db, QStringLiteral("SELECT 1 FROM KeyInfo WHERE WithCode=?"), {key});
             holds = probe.next();
         } catch (const std::exception &) {
             continue; // no KeyInfo
@@ -73,7 +73,7 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
     QHash<qint32, MateRecord> out;
     if (ids.empty())
         return out;
-    dao::Reader reader = readRowsOf(db, QStringLiteral("ID, Code, Name, Unit, Kind, Class, %1").arg(rate),
+    dao::RowReader reader = readRowsOf(db, QStringLiteral("ID, Code, Name, Unit, Kind, Class, %1").arg(rate),
                                     QStringLiteral("Mate"), QStringLiteral("ID"), ids);
     out.reserve(qsizetype(ids.size()));
     QString unit, kind, klass; // repeated from row to row: shared

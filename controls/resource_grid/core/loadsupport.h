@@ -3,7 +3,7 @@
 // compare without regard to ASCII letter case (COLLATE NOCASE), so the texts of a key are folded
 // the same way; an ID list is handed to SQL as one bound JSON array; a read number is taken as
 // stored, a text by its leading number.
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
 #include "foundation/wholenumber.h"
@@ -69,7 +69,7 @@ template <typename Id> QString jsonIdList(const std::vector<Id> &ids)
 
 // A column of the reader's row as a number: a stored number as it is, a text by its leading
 // number, Null 0.
-inline double numberAt(const dao::Reader &r, int column)
+inline double numberAt(const dao::RowReader &r, int column)
 {
     bool isNumber = false;
     const double value = r.number(column, &isNumber);
@@ -78,7 +78,7 @@ inline double numberAt(const dao::Reader &r, int column)
 
 // The column's text into `last`, which keeps its shared string when the text repeats the last
 // row's (keys and kinds come in runs).
-inline const QString &textAt(const dao::Reader &r, int column, QString &last)
+inline const QString &textAt(const dao::RowReader &r, int column, QString &last)
 {
     if (!r.textEquals(column, last))
         last = r.text(column);
@@ -86,7 +86,7 @@ inline const QString &textAt(const dao::Reader &r, int column, QString &last)
 }
 
 // A column as a whole number of 32 bits, halves to even; a stored whole number is taken as it is.
-inline qint32 idAt(const dao::Reader &r, int column)
+inline qint32 idAt(const dao::RowReader &r, int column)
 {
     bool isNumber = false;
     const double value = r.number(column, &isNumber);
@@ -98,7 +98,7 @@ inline qint32 idAt(const dao::Reader &r, int column)
 // The rows of `columns` of a table of the system whose idColumn is one of the IDs: the whole
 // table when it holds not many more rows than IDs are wanted (one scan costs less than as many
 // lookups), else the rows of the bound list. The caller passes over rows it does not want.
-dao::Reader readRowsOf(const dao::Database &db, const QString &columns, const QString &table, const QString &idColumn,
+dao::RowReader readRowsOf(const dao::Database &db, const QString &columns, const QString &table, const QString &idColumn,
                        const std::vector<qint32> &ids);
 
 } // namespace qv::mate

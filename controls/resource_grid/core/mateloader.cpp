@@ -10,7 +10,7 @@
 #include "rowprices.h"
 #include "worktables.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -50,7 +50,7 @@ struct Selection
 // after the node while their Level is above the node's.
 std::vector<qint32> subtreeItems(const dao::Database &work, const MateContext &ctx)
 {
-    dao::Reader items(work,
+    dao::RowReader items(work,
                       QStringLiteral("SELECT ID, \"Level\", ProjectKind FROM Items WHERE TableClass=? AND WorkID=? "
                                      "ORDER BY OCode"),
                       {ctx.tableClass, ctx.workID});
@@ -79,19 +79,19 @@ Selection chooseRows(const dao::Database &work, const MateContext &ctx, bool loa
     if (ctx.nodeID < 1)
         return s;
     // SELECT *: a work database of an older host may lack LinkItemsID.
-    dao::Reader node(work, QStringLiteral("SELECT * FROM Items WHERE ID=?"), {ctx.nodeID});
+    dao::RowReader node(work, QStringLiteral("SELECT * FROM Items WHERE ID=?"), {ctx.nodeID});
     if (!node.next())
         throw MateTableError(QStringLiteral("%1: 项目树中没有 ID 为 %2 的节点").arg(work.fileName()).arg(ctx.nodeID));
-    const double num = numberAt(node, node.columnIndex(QStringLiteral("Num")));
+    const double num = numberAt(node, node.fieldIndex(QStringLiteral("Num")));
     s.nodeQuantity = num == 0 ? 1 : num;
-    const QString kind = node.text(node.columnIndex(QStringLiteral("ProjectKind")));
+    const QString kind = node.text(node.fieldIndex(QStringLiteral("ProjectKind")));
     if (kind != QLatin1String("Node") && kind != QLatin1String("DataBook"))
         return s;
     if (!loadNode) {
         s.what = Selection::WaitForButton;
         return s;
     }
-    const int link = node.columnIndex(QStringLiteral("LinkItemsID"));
+    const int link = node.fieldIndex(QStringLiteral("LinkItemsID"));
     if (kind == QLatin1String("DataBook") && link >= 0 && numberAt(node, link) > 0)
         return s;
     const std::vector<qint32> ids = subtreeItems(work, ctx);
@@ -107,7 +107,7 @@ Selection chooseRows(const dao::Database &work, const MateContext &ctx, bool loa
 
 std::vector<AnalysisRow> readAnalysis(const dao::Database &work, short workID, const Selection &s)
 {
-    dao::Reader reader(work,
+    dao::RowReader reader(work,
                        QStringLiteral("SELECT ID, MateID, MateKey, DEKey, Number, RealNum, JG, SH, IsZ, \"NoT\", ZG, Num_JG, "
                                       "Num_SH FROM Mate_Analyz WHERE WorkID=? AND Number <> 0%1 ORDER BY MateKey, OCode")
                            .arg(s.condition),
@@ -357,7 +357,7 @@ void overlayNodeRealNum(MateSheet &sheet, const dao::Database &work, const MateC
         firstRow.insert(QString::number(sheet.mateID(r)) + QChar(0x1f) + sheet.text(r, l.m_Col_MateKey) + QChar(0x1f)
                             + sheet.text(r, l.m_Col_DEKey),
                         r);
-    dao::Reader reader(work,
+    dao::RowReader reader(work,
                        QStringLiteral("SELECT MateID, MateKey, DEKey, RealNum FROM Mate_Analyz WHERE WorkID=? AND NodeID=? "
                                       "AND RealNum <> 0"),
                        {ctx.workID, ctx.nodeID});

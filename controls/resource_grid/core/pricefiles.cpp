@@ -3,7 +3,7 @@
 #include "libraryset.h"
 #include "loadsupport.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -52,7 +52,7 @@ void PriceFiles::read()
         }
         const dao::Database db = OpenDB(path);
         // A price file may hold a resource twice: the row met first counts, as a lookup by MateID finds it.
-        dao::Reader reader = readRowsOf(db, QStringLiteral("MateID, Price"), QStringLiteral("Price"), QStringLiteral("MateID"), f.ids);
+        dao::RowReader reader = readRowsOf(db, QStringLiteral("MateID, Price"), QStringLiteral("Price"), QStringLiteral("MateID"), f.ids);
         while (reader.next()) {
             const qint32 id = idAt(reader, 0);
             if (!f.prices.contains(id))

@@ -21,7 +21,8 @@
 #include <QPainter>
 
 using namespace qv::com;
-using namespace qv::mate;
+
+namespace qv::mate {
 
 namespace {
 
@@ -173,17 +174,6 @@ QvMateTable::~QvMateTable()
     delete d->grid;
 }
 
-void QvMateTable::readProperties(const PropertyBag &bag)
-{
-    step("CanEdit", [&] { d->canEdit = booleanValue(bag.readProperty(QStringLiteral("CanEdit"), false)); });
-}
-
-void QvMateTable::writeProperties(PropertyBag &bag)
-{
-    // Written with no default: the key is there even when it is False.
-    step("CanEdit", [&] { bag.writeProperty(QStringLiteral("CanEdit"), d->canEdit); });
-}
-
 void QvMateTable::resizeControl()
 {
     const double w = scaleWidth();
@@ -230,11 +220,7 @@ QString QvMateTable::TableClass() const { return d->ctx.tableClass; }
 void QvMateTable::setTableClass(const QString &value) { d->ctx.tableClass = value; }
 bool QvMateTable::CanEdit() const { return d->canEdit; }
 
-void QvMateTable::setCanEdit(bool value)
-{
-    d->canEdit = value;
-    notifyChanged(QStringLiteral("CanEdit"));
-}
+void QvMateTable::setCanEdit(bool value) { d->canEdit = value; }
 
 void QvMateTable::SetRealNumColState(bool value) { d->ctx.realNumColState = value; }
 void QvMateTable::SetURL(const QString &value) { moduleURL() = value; }
@@ -270,7 +256,7 @@ void QvMateTable::LoadMate(bool &p_LoadNode)
     {
         const WaitCursor hourglass;
         try {
-            outcome = qv::mate::LoadMate(d->sheet, d->ctx, p_LoadNode);
+            outcome = mate::LoadMate(d->sheet, d->ctx, p_LoadNode);
         } catch (...) {
             applyColumnStates(*d->grid, d->sheet.layout());
             throw;
@@ -296,24 +282,21 @@ void QvMateTable::SetRowFeatures(int &p_Row)
 {
     FeatureIndex index(d->ctx.workDBFullName, d->ctx.workID, d->ctx.appPath);
     LoadNotes notes;
-    qv::mate::SetRowFeatures(d->sheet, p_Row, index, notes);
+    mate::SetRowFeatures(d->sheet, p_Row, index, notes);
     refreshRow(*d->grid, d->sheet, p_Row, d->pictures);
     d->tell(notes);
 }
 
 QVariant QvMateTable::GetDefaultSLCoe(const QVariant &p_dbWork, short &p_workID)
 {
-    return QVariant(qv::mate::GetDefaultSLCoe(qv::OpenDB(p_dbWork.toString()), p_workID));
+    return QVariant(mate::GetDefaultSLCoe(qv::OpenDB(p_dbWork.toString()), p_workID));
 }
 
 qv::grid::Grid *QvMateTable::grid() const { return d->grid; }
 qv::bar::Bar *QvMateTable::bar() const { return d->bar; }
 QWidget *QvMateTable::refreshButton() const { return d->refreshButton; }
-const MateSheet &QvMateTable::sheet() const { return d->sheet; }
-
-namespace {
-
-const DispatchRegistration mateTableDispatch(&QvMateTable::staticMetaObject, [] {
+DispatchTable QvMateTable::dispatchTable()
+{
     return DispatchBuilder<QvMateTable>()
         .property(0x6803036C, QStringLiteral("deKey"), &QvMateTable::deKey, &QvMateTable::setDeKey)
         .property(0x6803036B, QStringLiteral("Path_App"), &QvMateTable::Path_App, &QvMateTable::setPath_App)
@@ -322,6 +305,7 @@ const DispatchRegistration mateTableDispatch(&QvMateTable::staticMetaObject, [] 
         .property(0x68030368, QStringLiteral("NodeID"), &QvMateTable::NodeID, &QvMateTable::setNodeID)
         .property(0x68030367, QStringLiteral("WorkDBFullName"), &QvMateTable::WorkDBFullName, &QvMateTable::setWorkDBFullName)
         .property(0x68030366, QStringLiteral("CanEdit"), &QvMateTable::CanEdit, &QvMateTable::setCanEdit)
+        .persist(false, Write::Always) // a control placed anew is read-only until the host says otherwise
         .put(0x68030365, QStringLiteral("SetRealNumColState"), &QvMateTable::SetRealNumColState)
         .property(0x68030364, QStringLiteral("TableClass"), &QvMateTable::TableClass, &QvMateTable::setTableClass)
         .method(0x6003036D, QStringLiteral("InitTable"), &QvMateTable::InitTable)
@@ -336,11 +320,15 @@ const DispatchRegistration mateTableDispatch(&QvMateTable::staticMetaObject, [] 
         .event(5, QStringLiteral("ChangeNotT"), &QvMateTable::ChangeNotT)
         .event(6, QStringLiteral("CalcOneMate"), &QvMateTable::CalcOneMate)
         .table();
-});
+}
 
+namespace {
+const DispatchRegistration mateTableDispatch(&QvMateTable::staticMetaObject, &QvMateTable::dispatchTable);
 } // namespace
+
+} // namespace qv::mate
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvMateTable>(QStringLiteral("Qv_MateTable.QvMateTable"));
+    registry.registerClass<qv::mate::QvMateTable>(QStringLiteral("Qv_MateTable.QvMateTable"));
 }

@@ -4,12 +4,12 @@
 // laid out by InitTable and filled by LoadMate from the work database, the material libraries
 // and the price files. It keeps the loaded list as long as it is shown and never calls its host.
 #include "com/control.h"
+#include "com/dispatch.h"
+#include "qvmatetable_export.h"
 
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-class QvMateTablePrivate;
 
 namespace qv::grid {
 class Grid;
@@ -17,11 +17,12 @@ class Grid;
 namespace qv::bar {
 class Bar;
 }
-namespace qv::mate {
-class MateSheet;
-}
 
-class QvMateTable : public qv::com::Control
+namespace qv::mate {
+
+class QvMateTablePrivate;
+
+class QVMATETABLE_EXPORT QvMateTable : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{D6A2551F-C331-4337-8346-642EDACD20CC}")
@@ -35,9 +36,6 @@ public:
 
     explicit QvMateTable(QWidget *parent = nullptr);
     ~QvMateTable() override;
-
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
 
     // The context. The setters only store; the grid follows at the next InitTable and LoadMate.
     QString deKey() const;
@@ -55,7 +53,7 @@ public:
     void setWorkDBFullName(const QString &value);
     QString TableClass() const;
     void setTableClass(const QString &value);
-    // Persisted as "CanEdit"; a let notifies the container.
+    // Persisted as "CanEdit", written even when False; a let through dispatch notifies the container.
     bool CanEdit() const;
     void setCanEdit(bool value);
     // The actual-quantity column is shown from the next InitTable on.
@@ -89,7 +87,8 @@ public:
     qv::grid::Grid *grid() const;
     qv::bar::Bar *bar() const;
     QWidget *refreshButton() const;
-    const qv::mate::MateSheet &sheet() const;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     void ChangeWithFile(QString &p_WithFileShortName);
@@ -107,3 +106,5 @@ private:
     friend class QvMateTablePrivate;
     std::unique_ptr<QvMateTablePrivate> d;
 };
+
+} // namespace qv::mate

@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QString>
 
-class QvMateTable;
 class QWidget;
 
 namespace qv::bar {
@@ -17,18 +16,22 @@ namespace qv::grid {
 class Grid;
 }
 
+namespace qv::mate {
+
+class QvMateTable;
+
 class QvMateTablePrivate
 {
 public:
     explicit QvMateTablePrivate(QvMateTable *q);
 
     // Says once per control what a layout or load left out.
-    void tell(const qv::mate::LoadNotes &notes);
+    void tell(const LoadNotes &notes);
     // The refresh button's load of the node with its subtree; a failure is said in a box.
     void refresh();
 
     QvMateTable *q;
-    qv::mate::MateContext ctx;
+    MateContext ctx;
     bool canEdit = false;
 
     QWidget *box = nullptr;        // Qv_Head.QvHeadWithClose
@@ -36,8 +39,10 @@ public:
     QWidget *refreshButton = nullptr; // Qv_Picture.QvPicture
     qv::bar::Bar *bar = nullptr;   // ab: the bands "Pop" and "FloatForm"
 
-    qv::mate::MateSheet sheet;
+    MateSheet sheet;
     bool laidOut = false;
-    qv::mate::MatePictures pictures;
+    MatePictures pictures;
     QSet<QString> told;
 };
+
+} // namespace qv::mate

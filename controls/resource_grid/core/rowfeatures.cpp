@@ -4,7 +4,7 @@
 #include "matesheet.h"
 
 #include "com/olecolor.h"
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -30,7 +30,7 @@ bool FeatureIndex::hasOwnComposition(qint32 mateID, const QString &mateKey)
 {
     if (!m_compositions) {
         QSet<ResourceKey> set;
-        dao::Reader reader(work(), QStringLiteral("SELECT DISTINCT MixMateID, MateKey FROM MS WHERE WorkID=?"), {m_workID});
+        dao::RowReader reader(work(), QStringLiteral("SELECT DISTINCT MixMateID, MateKey FROM MS WHERE WorkID=?"), {m_workID});
         while (reader.next())
             set.insert(ResourceKey(idAt(reader, 0), reader.text(1)));
         m_compositions = std::move(set);
@@ -42,7 +42,7 @@ bool FeatureIndex::hasCalcItems(qint32 mateID)
 {
     if (!m_calcItems) {
         QSet<qint32> set;
-        dao::Reader reader(work(),
+        dao::RowReader reader(work(),
                            QStringLiteral("SELECT DISTINCT TableClass FROM Items WHERE WorkID=? AND TableClass LIKE 'C%'"),
                            {m_workID});
         // Only a section "C" followed by a MateID in decimal names a resource's items.

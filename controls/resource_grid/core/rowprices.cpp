@@ -76,11 +76,13 @@ void NeedRowPrices(const MateSheet &sheet, PricedResource &resource, PriceLoad &
     resource.sources.clear();
     for (int c = FirstPriceCol; c < FirstPriceCol + l.m_PriceCount; ++c)
         resource.sources.push_back(sourceOf(sheet, c, resource, load));
-    // The market price row is read by the whole resource key, as the price writers store it.
+    // The market price holds across quota libraries: the row of the resource's own DEKey, else the
+    // first one stored (GetMatePrice_Work); the settlement price is the resource's own.
     if (resource.mateID != 0) {
         resource.market = load.work.ownPrice(resource.mateID, resource.mateKey, resource.deKey, QStringLiteral("SC"));
         if (l.m_Col_JS > 0)
-            resource.settlement = load.work.ownPrice(resource.mateID, resource.mateKey, resource.deKey, QStringLiteral("JS"));
+            resource.settlement =
+                load.work.ownPrice(resource.mateID, resource.mateKey, resource.deKey, QStringLiteral("JS"), false);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "loadsupport.h"
 
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
@@ -13,6 +13,17 @@ namespace qv::mate {
 namespace {
 
 const PriceDefinition kNoDefinition;
+
+// Keeps the row stored first (the lowest ID) of each key.
+void keepFirst(QHash<ResourceKey, std::pair<qint64, OwnPrice>> &rows, const ResourceKey &key, qint64 id,
+               const OwnPrice &price)
+{
+    const auto it = rows.find(key);
+    if (it == rows.end())
+        rows.insert(key, {id, price});
+    else if (id < it->first)
+        *it = {id, price};
+}
 
 
 } // namespace
@@ -28,40 +39,43 @@ int PriceDefinition::indexOf(const QString &key) const
 WorkTables::WorkTables(const dao::Database &work, short workID) : m_work(work), m_workID(workID) {}
 
 const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, const QString &deKey,
-                                     const QString &priceKey)
+                                     const QString &priceKey, bool acrossQuotaLibraries)
 {
     if (!m_prices) {
         m_prices.emplace();
-        // In the order of the resource index, which holds equal keys by ID: the first row of a key
-        // comes first, with no sort.
-        dao::Reader reader(m_work,
+        // In the order of the resource index, no sort: the first row stored is told by its ID.
+        dao::RowReader reader(m_work,
                            QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
-                                          "TranKind FROM MatePrice WHERE WorkID=?"),
+                                          "TranKind, ID FROM MatePrice WHERE WorkID=?"),
                            {m_workID});
         QString mateKey, deKey, priceKey;
         while (reader.next()) {
             const ResourceKey key(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey),
                                   textAt(reader, 3, priceKey));
-            if (m_prices->contains(key))
-                continue; // the first row counts
             OwnPrice p;
             p.price = numberAt(reader, 4);
             p.haveSJ = numberAt(reader, 5);
             p.noSJ = numberAt(reader, 6);
             p.rate = numberAt(reader, 7);
             p.tranKind = WholeNumber<int>(numberAt(reader, 8));
-            m_prices->insert(key, p);
+            const qint64 id = qint64(numberAt(reader, 9));
+            keepFirst(*m_prices, key, id, p);
+            keepFirst(m_anyDE, ResourceKey(key.id, key.mateKey, QString(), key.extra), id, p);
         }
     }
-    const auto it = m_prices->constFind(ResourceKey(mateID, mateKey, deKey, priceKey));
-    return it == m_prices->constEnd() ? nullptr : &*it;
+    if (const auto it = m_prices->constFind(ResourceKey(mateID, mateKey, deKey, priceKey)); it != m_prices->constEnd())
+        return &it->second;
+    if (!acrossQuotaLibraries)
+        return nullptr;
+    const auto it = m_anyDE.constFind(ResourceKey(mateID, mateKey, QString(), priceKey));
+    return it == m_anyDE.constEnd() ? nullptr : &it->second;
 }
 
 const PriceDefinition &WorkTables::priceDefinition(const QString &deKey)
 {
     if (!m_definitions) {
         m_definitions.emplace();
-        dao::Reader reader(m_work,
+        dao::RowReader reader(m_work,
                            QStringLiteral("SELECT DEKey, WithPriceCount, WithPriceName, WithPriceKey FROM DEIndex "
                                           "WHERE WorkID=? ORDER BY ID"),
                            {m_workID});
@@ -89,7 +103,7 @@ const std::vector<std::pair<QString, QString>> *WorkTables::calcItems(qint32 mat
 {
     if (!m_calcItems) {
         m_calcItems.emplace();
-        dao::Reader reader(m_work,
+        dao::RowReader reader(m_work,
                            QStringLiteral("SELECT MateID, MateKey, DEKey, CalcKey, \"Value\" FROM MateItems "
                                           "WHERE WorkID=?"), // by the resource index: a resource's items in stored order
                            {m_workID});
@@ -107,7 +121,7 @@ void WorkTables::readWorkFlags()
     if (m_workFlags)
         return;
     m_workFlags.emplace();
-    dao::Reader reader(m_work,
+    dao::RowReader reader(m_work,
                        QStringLiteral("SELECT MateID, MateKey, DEKey, IsZ, ZG FROM Mate_Analyz "
                                       "WHERE WorkID=? AND NodeID=0 AND (IsZ=1 OR ZG=1)"),
                        {m_workID});
@@ -134,7 +148,7 @@ double WorkTables::readyMixOfNodes(qint32 mateID)
     if (!m_readyMix) {
         m_readyMix.emplace();
         // By the MateIDs asked for, so the resource index finds the few rows.
-        dao::Reader reader(m_work,
+        dao::RowReader reader(m_work,
                            QStringLiteral("SELECT MateID, Number FROM Mate_Analyz WHERE MateID IN (SELECT value FROM "
                                           "json_each(?)) AND WorkID=? AND NodeID>0 AND SH=1"),
                            {jsonIdList(m_readyMixWanted), m_workID});

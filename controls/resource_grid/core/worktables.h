@@ -41,9 +41,12 @@ class WorkTables
 public:
     WorkTables(const dao::Database &work, short workID);
 
-    // The first MatePrice row of the whole resource key and price key (texts without letter
-    // case); nullptr when the work has none. Errors (every lookup): dao::DaoError on first use.
-    const OwnPrice *ownPrice(qint32 mateID, const QString &mateKey, const QString &deKey, const QString &priceKey);
+    // The work's MatePrice row of the resource and price key (texts without letter case): the row
+    // of its own DEKey, else, for a price that holds across quota libraries (the market price,
+    // as GetMatePrice_Work reads it), the first row stored under any DEKey; nullptr when the work
+    // has none. Errors (every lookup): dao::DaoError on first use.
+    const OwnPrice *ownPrice(qint32 mateID, const QString &mateKey, const QString &deKey, const QString &priceKey,
+                             bool acrossQuotaLibraries = true);
     const PriceDefinition &priceDefinition(const QString &deKey);
     // The calculation items of the resource as (CalcKey, Value) in stored order; nullptr for none.
     const std::vector<std::pair<QString, QString>> *calcItems(qint32 mateID, const QString &mateKey,
@@ -61,7 +64,9 @@ private:
 
     dao::Database m_work;
     short m_workID;
-    std::optional<QHash<ResourceKey, OwnPrice>> m_prices;
+    // The first row stored (lowest ID) by the whole key, and by the key without DEKey.
+    std::optional<QHash<ResourceKey, std::pair<qint64, OwnPrice>>> m_prices;
+    QHash<ResourceKey, std::pair<qint64, OwnPrice>> m_anyDE;
     std::optional<QHash<QString, PriceDefinition>> m_definitions;
     std::optional<QHash<ResourceKey, std::vector<std::pair<QString, QString>>>> m_calcItems;
     std::optional<QHash<ResourceKey, int>> m_workFlags; // bit 1 IsZ, bit 2 ZG

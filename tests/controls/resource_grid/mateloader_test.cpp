@@ -280,3 +280,24 @@ TEST_F(MateLoaderTest, shouldFailNamingWhatIsMissingAndLeaveNoRows)
     EXPECT_EQ(sheet.rowCount(), 0);
     EXPECT_THROW(load(4711), MateTableError); // no such node
 }
+
+TEST_F(MateLoaderTest, shouldHoldTheWorksMarketPriceAcrossQuotaLibrariesButNotTheSettlementPrice)
+{
+    world.workKey("UnitWorkSecondKind_1", "土建");
+    world.config("Mate_ShowJSPrice_GCLQD_土建", "1");
+    world.work("INSERT INTO DEIndex (WorkID, DEKey, WithPriceCount, WithPriceTitle, WithPriceName, WithPriceKey) "
+               "VALUES (1, 'DE2', 1, '市场价', 'market.KXJG', 'SC')");
+    world.analysis(A{.mateID = 2, .number = 1, .oCode = 1});
+    world.analysis(A{.mateID = 2, .number = 1, .oCode = 2, .deKey = "DE2"});
+    world.ownPrice(2, "SC", 50, 50, 50, 0, 0); // stored under DE1
+    world.ownPrice(2, "JS", 70);
+    load();
+    const std::initializer_list<int> cols{l().m_Col_DEKey, l().m_Col_SC, l().m_Col_JS};
+    EXPECT_EQ(test::rowTexts(sheet, 1, cols), "DE1|50.00|70.00");
+    EXPECT_EQ(test::rowTexts(sheet, 2, cols), "DE2|50.00|");
+    world.work("INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
+               "TranKind) VALUES (1, 2, 'CJ1', 'DE2', 'SC', 60, 60, 60, 0, 0)");
+    load();
+    EXPECT_EQ(test::rowTexts(sheet, 1, cols), "DE1|50.00|70.00");
+    EXPECT_EQ(test::rowTexts(sheet, 2, cols), "DE2|60.00|");
+}

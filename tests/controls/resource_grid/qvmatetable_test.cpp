@@ -197,7 +197,7 @@ TEST_F(QvMateTableTest, shouldHideTheFloatingBandWhenTheFocusLeaves)
     control->setParent(&form);
     auto *other = new QWidget(&form);
     form.show();
-    auto *mate = static_cast<QvMateTable *>(control.get());
+    auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
     mate->bar()->band("FloatForm").setVisible(true);
     emit qApp->focusChanged(other, grid());
     emit qApp->focusChanged(grid(), other);

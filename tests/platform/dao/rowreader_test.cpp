@@ -3,7 +3,7 @@
 #include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/engine.h"
-#include "dao/reader.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "tempfolder.h"
 
@@ -13,7 +13,7 @@ using namespace qv;
 
 namespace {
 
-class ReaderTest : public ::testing::Test
+class RowReaderTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -30,10 +30,10 @@ protected:
     QStringList read(const QString &sql, const QVariantList &params = {})
     {
         QStringList out;
-        dao::Reader reader(db, sql, params);
+        dao::RowReader reader(db, sql, params);
         while (reader.next()) {
             QStringList row;
-            for (int i = 0; i < reader.columnCount(); ++i)
+            for (int i = 0; i < reader.fieldCount(); ++i)
                 row << (reader.value(i).isValid() ? dao::text(reader.value(i)) : QStringLiteral("<null>"));
             out << row.join('|');
         }
@@ -47,20 +47,20 @@ protected:
 
 } // namespace
 
-TEST_F(ReaderTest, shouldReadTheRowsOfABoundQueryInOrderAndReuseItsStatement)
+TEST_F(RowReaderTest, shouldReadTheRowsOfABoundQueryInOrderAndReuseItsStatement)
 {
     const QString sql = "SELECT Code, Price, SM FROM Mate WHERE Price>? ORDER BY Code";
     EXPECT_EQ(read(sql, {70}), QStringList({"C001|450|<null>", "c002|80.5|"}));
     // The statement went back to the handle's cache: the next read binds afresh.
     EXPECT_EQ(read(sql, {100}), QStringList({"C001|450|<null>"}));
-    dao::Reader reader(db, sql, {0});
-    EXPECT_EQ(reader.columnIndex("price"), 1);
-    EXPECT_EQ(reader.columnIndex("Missing"), -1);
+    dao::RowReader reader(db, sql, {0});
+    EXPECT_EQ(reader.fieldIndex("price"), 1);
+    EXPECT_EQ(reader.fieldIndex("Missing"), -1);
 }
 
-TEST_F(ReaderTest, shouldGiveValuesWithoutAVariantAsTheVariantReadsThem)
+TEST_F(RowReaderTest, shouldGiveValuesWithoutAVariantAsTheVariantReadsThem)
 {
-    dao::Reader reader(db, "SELECT Code, Price, SM, ID FROM Mate ORDER BY ID");
+    dao::RowReader reader(db, "SELECT Code, Price, SM, ID FROM Mate ORDER BY ID");
     ASSERT_TRUE(reader.next());
     bool isNumber = false;
     EXPECT_EQ(reader.number(1, &isNumber), 450.0);
@@ -79,15 +79,15 @@ TEST_F(ReaderTest, shouldGiveValuesWithoutAVariantAsTheVariantReadsThem)
     EXPECT_EQ(reader.text(1), "80.5");
 }
 
-TEST_F(ReaderTest, shouldFailNamingTheFileForABadQueryOrAClosedDatabase)
+TEST_F(RowReaderTest, shouldFailNamingTheFileForABadQueryOrAClosedDatabase)
 {
     try {
-        dao::Reader reader(db, "SELECT Nope FROM Mate");
+        dao::RowReader reader(db, "SELECT Nope FROM Mate");
         FAIL() << "no error";
     } catch (const dao::DaoError &e) {
         EXPECT_TRUE(e.fileName().endsWith("work.mdb")) << e.what();
     }
-    EXPECT_THROW(dao::Reader(db, "SELECT * FROM Mate WHERE ID=?"), dao::DaoError); // no value bound
+    EXPECT_THROW(dao::RowReader(db, "SELECT * FROM Mate WHERE ID=?"), dao::DaoError); // no value bound
     db.close();
-    EXPECT_THROW(dao::Reader(db, "SELECT * FROM Mate"), dao::DaoError);
+    EXPECT_THROW(dao::RowReader(db, "SELECT * FROM Mate"), dao::DaoError);
 }
