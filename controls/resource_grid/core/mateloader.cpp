@@ -414,8 +414,11 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
 
         RowFiller filler(sheet, ctx, tables, selection.nodeQuantity);
         placeGroups(sheet, groups, filler, prices);
-        if (p_LoadNode)
-            sheet.ReSumNum();
+        if (p_LoadNode) {
+            // A merged row's unit content follows its summed quantity.
+            for (int r : sheet.ReSumNum())
+                sheet.setText(r, Col_ScaleNum, quantityText(sheet.number(r, Col_Num) / selection.nodeQuantity));
+        }
         FeatureIndex features(ctx.workDBFullName, ctx.workID, ctx.appPath);
         for (int r = 1; r <= sheet.rowCount(); ++r) {
             if (sheet.kind(r) != RowKind::Resource)

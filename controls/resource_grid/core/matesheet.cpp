@@ -178,16 +178,19 @@ bool MateSheet::sameResource(const MateRow &a, const MateRow &b) const
     return true;
 }
 
-void MateSheet::ReSumNum()
+std::vector<int> MateSheet::ReSumNum()
 {
-    if (m_rows.size() < 2)
-        return;
+    std::vector<int> merged;
+    if (m_rows.size() < 2 || m_layout.cols() <= Col_Num)
+        return merged;
     const int realNum = m_layout.m_Col_RealNum;
     std::vector<MateRow> kept;
     kept.reserve(m_rows.size());
     for (MateRow &row : m_rows) {
         if (!kept.empty() && sameResource(kept.back(), row)) {
             MateRow &first = kept.back();
+            if (merged.empty() || merged.back() != int(kept.size()))
+                merged.push_back(int(kept.size()));
             first.cells[Col_Num] = quantityText(Val(first.cells[Col_Num]) + Val(row.cells[Col_Num]));
             if (realNum > 0 && size_t(realNum) < first.cells.size()) {
                 const double sum = Val(first.cells[size_t(realNum)]) + Val(row.cells[size_t(realNum)]);
@@ -199,6 +202,7 @@ void MateSheet::ReSumNum()
         kept.push_back(std::move(row));
     }
     m_rows = std::move(kept);
+    return merged;
 }
 
 } // namespace qv::mate

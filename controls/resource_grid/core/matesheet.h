@@ -62,8 +62,8 @@ public:
     void CalcSubTotal();
     // Merges each run of adjacent rows of the same resource (code, name, unit, kind, MateKey and
     // DEKey equal, code not empty) into its first row, adding the quantities and the actual
-    // quantities. One pass; the rows after a merge move up.
-    void ReSumNum();
+    // quantities. One pass; the rows after a merge move up. Returns the rows that took others in.
+    std::vector<int> ReSumNum();
 
 private:
     MateRow &at(int row);

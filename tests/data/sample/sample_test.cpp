@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplemate.h"
 #include "sampleresources.h"
 
 #include "dao/recordset.h"
@@ -118,7 +119,7 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.priceFolder + s_sample.basePriceFile,
                                s_sample.priceFolder + s_sample.marketPriceFile,
                                s_sample.workDBFullName};
-    QStringList sortedExpected = expected;
+    QStringList sortedExpected = expected + MateSampleFiles(s_sample);
     sortedExpected.sort();
     // Then the folder holds exactly these, each a database with a KeyInfo table
     EXPECT_EQ(databasesUnder(s_sample.root), sortedExpected);
