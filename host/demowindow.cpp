@@ -1,6 +1,7 @@
 #include "demowindow.h"
 
 #include "eventlog.h"
+#include "matepane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -103,12 +104,17 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     QVBoxLayout *logLayout = paneLayout(logPane, QStringLiteral("事件日志"), QStringLiteral("hedLog"));
     logLayout->addWidget(m_log);
 
+    m_matePane = new MatePane(
+        m_sample, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); },
+        [this](const QString &text) { m_log->note(text); });
+
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
+    split->addWidget(m_matePane);
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
-    split->setSizes({330, 330});
+    split->setSizes({250, 420, 160});
     layout->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -348,6 +354,7 @@ void DemoWindow::setWork(short p_WorkID)
             call(kinds, "SetToolTipText", {short(i + 1), QStringLiteral("%1 项").arg(n)});
         }
     }
+    m_matePane->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 
