@@ -126,6 +126,19 @@ void QvMateTablePrivate::refresh()
     }
 }
 
+void QvMateTablePrivate::readEditIcon(LoadNotes &notes, int onlyRow)
+{
+    bool shown = false;
+    for (int r = onlyRow ? onlyRow : 1; r <= (onlyRow ? onlyRow : sheet.rowCount()) && !shown; ++r)
+        shown = sheet.row(r).look.kindPicture == KindPicture::OwnComposition;
+    if (!shown)
+        return;
+    pictures.edit = QPixmap();
+    const QString icon = ctx.appPath + QStringLiteral("System/Ico/Edit/Edit.ico");
+    if (!pictures.edit.load(icon))
+        notes.add(QStringLiteral("图标文件 %1 无法读取, 自有组成的配比材料以配比图标显示").arg(icon));
+}
+
 QvMateTable::QvMateTable(QWidget *parent) : Control(parent), d(std::make_unique<QvMateTablePrivate>(this))
 {
     d->pictures.mix = drawnPicture(true);
@@ -261,16 +274,7 @@ void QvMateTable::LoadMate(bool &p_LoadNode)
             applyColumnStates(*d->grid, d->sheet.layout());
             throw;
         }
-        d->pictures.edit = QPixmap();
-        bool ownComposition = false;
-        for (int r = 1; r <= d->sheet.rowCount() && !ownComposition; ++r)
-            ownComposition = d->sheet.row(r).look.kindPicture == KindPicture::OwnComposition;
-        if (ownComposition) {
-            // Read from its file each load, as the icon may have been replaced.
-            const QString icon = d->ctx.appPath + QStringLiteral("System/Ico/Edit/Edit.ico");
-            if (!d->pictures.edit.load(icon))
-                outcome.notes.add(QStringLiteral("图标文件 %1 无法读取, 自有组成的配比材料以配比图标显示").arg(icon));
-        }
+        d->readEditIcon(outcome.notes);
         fillRows(*d->grid, d->sheet, d->pictures);
     }
     if (outcome.waitsForButton && d->refreshButton)
@@ -283,6 +287,7 @@ void QvMateTable::SetRowFeatures(int &p_Row)
     FeatureIndex index(d->ctx.workDBFullName, d->ctx.workID, d->ctx.appPath);
     LoadNotes notes;
     mate::SetRowFeatures(d->sheet, p_Row, index, notes);
+    d->readEditIcon(notes, p_Row);
     refreshRow(*d->grid, d->sheet, p_Row, d->pictures);
     d->tell(notes);
 }

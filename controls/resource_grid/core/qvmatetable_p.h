@@ -29,6 +29,9 @@ public:
     void tell(const LoadNotes &notes);
     // The refresh button's load of the node with its subtree; a failure is said in a box.
     void refresh();
+    // Reads the edit icon from its file when a row of the sheet (or the row given) shows it, as
+    // the file may have been replaced; a file that cannot be read is noted.
+    void readEditIcon(LoadNotes &notes, int onlyRow = 0);
 
     QvMateTable *q;
     MateContext ctx;
