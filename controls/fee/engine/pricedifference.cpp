@@ -106,10 +106,19 @@ std::optional<double> optionalNumber(const QVariant &v)
 // the first of any, as the price readers take it.
 QString workPriceSql(const QString &key)
 {
-    return QStringLiteral("CASE WHEN mi.rowid IS NULL THEN (SELECT ifnull(mp.Price, 0) FROM MatePrice mp "
-                          "WHERE mp.WorkID=?1 AND mp.MateID=g.MateID AND mp.MateKey=g.MateKey AND mp.PriceKey='%1' "
-                          "ORDER BY mp.DEKey=g.DEKey DESC, mp.rowid LIMIT 1) END")
-        .arg(key);
+    const QString row = QStringLiteral("(SELECT ifnull(mp.Price, 0) FROM MatePrice mp WHERE mp.WorkID=?1 "
+                                       "AND mp.MateID=g.MateID AND mp.MateKey=g.MateKey AND mp.PriceKey='%1'%2 "
+                                       "ORDER BY mp.rowid LIMIT 1)");
+    return QStringLiteral("CASE WHEN mi.rowid IS NULL THEN coalesce(%1, %2) END")
+        .arg(row.arg(key, QStringLiteral(" AND mp.DEKey=g.DEKey")), row.arg(key, QString()));
+}
+
+// The resource's MateInfo row, chosen the same way.
+QString infoRowSql()
+{
+    const QString row = QStringLiteral("(SELECT m.rowid FROM MateInfo m WHERE m.WorkID=?1 AND m.MateID=g.MateID "
+                                       "AND m.MateKey=g.MateKey%1 ORDER BY m.rowid LIMIT 1)");
+    return QStringLiteral("coalesce(%1, %2)").arg(row.arg(QStringLiteral(" AND m.DEKey=g.DEKey")), row.arg(QString()));
 }
 
 QList<ResourceRow> readRows(const qv::dao::Database &db, short workID, qint32 nodeID, const QString &qfClass,
@@ -148,10 +157,9 @@ QList<ResourceRow> readRows(const qv::dao::Database &db, short workID, qint32 no
                        "CASE WHEN g.MateKind='CC' AND ifnull(g.SH, 0)=0 THEN EXISTS (SELECT 1 FROM Mate_Analyz s "
                        "WHERE s.WorkID=?1 AND s.MateID=g.MateID AND s.MateKey=g.MateKey AND s.DEKey=g.DEKey "
                        "AND s.SH=1 AND s.NodeID=0) ELSE 0 END "
-                       "FROM g LEFT JOIN MateInfo mi ON mi.rowid=(SELECT m.rowid FROM MateInfo m WHERE m.WorkID=?1 "
-                       "AND m.MateID=g.MateID AND m.MateKey=g.MateKey ORDER BY m.DEKey=g.DEKey DESC, m.rowid LIMIT 1)")
+                       "FROM g LEFT JOIN MateInfo mi ON mi.rowid=%5")
             .arg(grouped, workPriceSql(kPriceKeys[Market]), workPriceSql(kPriceKeys[Quota]),
-                 workPriceSql(kPriceKeys[Regional]));
+                 workPriceSql(kPriceKeys[Regional]), infoRowSql());
 
     QList<ResourceRow> rows;
     qv::dao::Query q(db, sql, params);
