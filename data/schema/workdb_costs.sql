@@ -8,6 +8,10 @@ CREATE TABLE Items_Price (
     "Key" TEXT(50) COLLATE NOCASE,
     Price DOUBLE
 );
--- Sums look components up by key and read them from the index alone.
+-- Sums read components from the indexes alone: by key over a whole work, by item and key over
+-- the items of a fee class or one item.
 CREATE INDEX Items_Price_Key ON Items_Price ("Key", ItemsID, Price);
-CREATE INDEX Items_Price_Item ON Items_Price (ItemsID);
+CREATE INDEX Items_Price_Item ON Items_Price (ItemsID, "Key", Price);
+
+-- The items of a fee class, for the sums over a fee class and the fee classes of a work.
+CREATE INDEX Items_FeeClass ON Items (QFClass, WorkID, ProjectKind);

@@ -1,8 +1,12 @@
 #include "costcomponents.h"
 
+#include "storedvalue.h"
+
 #include "dao/query.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
+
+#include <QHash>
 
 namespace qv::fee {
 
@@ -25,44 +29,69 @@ QList<ComponentSum> SumComponents(const qv::dao::Database &p_DB, const CostScope
                                   const QList<QStringList> &p_KeySets)
 {
     QList<ComponentSum> sums(p_KeySets.size());
-    // The wanted keys as a table of (set number, key); the join compares them with the column's
-    // own collation, so "$rgf_sc$" finds the rows of "$RGF_SC$" as the stored data expect.
-    QStringList rows;
-    QVariantList params;
-    for (qsizetype n = 0; n < p_KeySets.size(); ++n) {
-        QStringList keys = p_KeySets[n];
-        keys.removeDuplicates(); // a key named twice is one condition, as "Key=a OR Key=a" is
-        for (const QString &key : keys) {
-            rows << QStringLiteral("(?, ?)");
-            params << qlonglong(n) << key;
+    // Each distinct key once, compared as the Key column compares (without letter case).
+    QStringList keys;
+    QHash<QString, ComponentSum> byKey;
+    for (const QStringList &set : p_KeySets) {
+        for (const QString &key : set) {
+            const QString folded = NoCaseKey(key);
+            if (!byKey.contains(folded)) {
+                byKey.insert(folded, ComponentSum());
+                keys << key;
+            }
         }
     }
-    if (rows.isEmpty())
+    if (keys.isEmpty())
         return sums;
 
-    QString scope;
+    // From the items of the scope to their components: a range of the (ItemsID, Key, Price)
+    // index per item, the keys tested on each row ("+" keeps the engine from seeking each key of
+    // each item instead). The rows are summed here, not by a GROUP BY, whose sort costs more than
+    // the reading.
+    QVariantList params;
+    QString sql;
     if (p_Scope.oneItem) {
-        scope = QStringLiteral("p.ItemsID=?");
+        sql = QStringLiteral("SELECT p.\"Key\", p.Price, i.ProjectKind FROM Items_Price p LEFT JOIN Items i ON "
+                             "i.ID=p.ItemsID WHERE p.ItemsID=?");
         params << p_Scope.itemsID;
     } else {
-        scope = QStringLiteral("i.WorkID=?");
+        sql = QStringLiteral("SELECT p.\"Key\", p.Price, i.ProjectKind FROM Items i CROSS JOIN Items_Price p ON "
+                             "p.ItemsID=i.ID WHERE i.WorkID=?");
         params << p_Scope.workID;
         if (!p_Scope.qfClass.isEmpty()) {
-            scope += QStringLiteral(" AND i.QFClass=?");
+            sql += QStringLiteral(" AND i.QFClass=?");
             params << p_Scope.qfClass;
         }
     }
-    qv::dao::Query q(p_DB,
-                     QStringLiteral("WITH k(n, \"Key\") AS (VALUES %1) "
-                                    "SELECT k.n, SUM(p.Price), SUM(CASE WHEN i.ProjectKind='SX' THEN p.Price END) "
-                                    "FROM k JOIN Items_Price p ON p.\"Key\"=k.\"Key\" "
-                                    "LEFT JOIN Items i ON p.ItemsID=i.ID WHERE %2 GROUP BY k.n")
-                         .arg(rows.join(QLatin1Char(',')), scope),
-                     params);
+    QStringList marks;
+    for (const QString &key : std::as_const(keys)) {
+        marks << QStringLiteral("?");
+        params << key;
+    }
+    qv::dao::Query q(p_DB, sql + QStringLiteral(" AND +p.\"Key\" IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+    const QString sx = QStringLiteral("sx");
     while (q.next()) {
-        ComponentSum &s = sums[q.value(0).toLongLong()];
-        s.total = qv::Val(qv::dao::text(q.value(1)));
-        s.sx = qv::Val(qv::dao::text(q.value(2)));
+        const QVariant price = q.value(1);
+        if (!price.isValid())
+            continue; // a Null adds nothing, as SUM skips it
+        ComponentSum &sum = byKey[NoCaseKey(qv::dao::text(q.value(0)))];
+        const double value = StoredNumber(price);
+        sum.total += value;
+        if (NoCaseKey(qv::dao::text(q.value(2))) == sx)
+            sum.sx += value;
+    }
+
+    for (qsizetype n = 0; n < p_KeySets.size(); ++n) {
+        QStringList counted; // a key named twice in a set is one condition, as "Key=a OR Key=a" is
+        for (const QString &key : p_KeySets[n]) {
+            const QString folded = NoCaseKey(key);
+            if (counted.contains(folded))
+                continue;
+            counted << folded;
+            const ComponentSum &sum = byKey[folded];
+            sums[n].total += sum.total;
+            sums[n].sx += sum.sx;
+        }
     }
     return sums;
 }

@@ -1,5 +1,7 @@
 #include "fybase.h"
 
+#include "storedvalue.h"
+
 #include "fybasevalues.h"
 #include "fyrate.h"
 #include "worklookups.h"
@@ -121,9 +123,9 @@ QString GetQFClassList(const QString &p_WorkDBFullName, short p_WorkID, qint32 p
         bool inside = false;
         double level = 0;
         while (q.next()) {
-            const double rowLevel = qv::Val(qv::dao::text(q.value(1)));
+            const double rowLevel = StoredNumber(q.value(1));
             if (!inside) {
-                if (qv::Val(qv::dao::text(q.value(0))) != p_NodeID)
+                if (StoredNumber(q.value(0)) != p_NodeID)
                     continue;
                 inside = true;
                 level = rowLevel;

@@ -137,14 +137,26 @@ void ValueFYBase(FYBaseList &p_List, const qv::dao::Database &p_Parameters, cons
         componentEntries << i;
     }
 
+    // The price differences' corrections are components too: over the same items (any node
+    // but a negative one) they are summed in the same read.
+    const PriceDifferencePlan differencePlan(p_Work, p_Scope.workID, p_Scope.qfClass, differences);
     const CostScope scope = p_Scope.nodeID == 0 ? CostScope::work(p_Scope.workID, p_Scope.qfClass)
                                                 : CostScope::item(p_Scope.nodeID);
-    const QList<ComponentSum> sums = SumComponents(p_Work, scope, keySets);
+    const qsizetype ownSets = keySets.size();
+    QList<ComponentSum> corrections;
+    QList<ComponentSum> sums;
+    if (p_Scope.nodeID >= 0) {
+        sums = SumComponents(p_Work, scope, keySets + differencePlan.correctionKeySets());
+        corrections = sums.mid(ownSets);
+    } else {
+        sums = SumComponents(p_Work, scope, keySets);
+        corrections = SumComponents(p_Work, CorrectionScope(p_Scope.workID, p_Scope.nodeID, p_Scope.qfClass),
+                                    differencePlan.correctionKeySets());
+    }
     for (qsizetype k = 0; k < componentEntries.size(); ++k)
         p_List.Value[componentEntries[k]] = sums[k].total;
 
-    const QList<double> totals = PriceDifferenceTotals(p_Scope.dataPath, p_Work, p_Scope.workID, p_Scope.nodeID,
-                                                       differences, p_Scope.qfClass);
+    const QList<double> totals = differencePlan.totals(p_Scope.dataPath, p_Scope.nodeID, corrections);
     for (qsizetype k = 0; k < differenceEntries.size(); ++k)
         p_List.Value[differenceEntries[k]] = totals[k];
 }

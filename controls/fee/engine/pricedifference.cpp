@@ -1,6 +1,6 @@
 #include "pricedifference.h"
 
-#include "costcomponents.h"
+#include "storedvalue.h"
 #include "worklookups.h"
 
 #include "dao/query.h"
@@ -22,6 +22,8 @@ namespace qv::fee {
 namespace {
 
 constexpr qsizetype kNameLength = 10;
+// Resources per lookup query: four bound values each, well inside the engine's limit.
+constexpr qsizetype kResourcesPerQuery = 2000;
 
 // The three price kinds in the order the rows carry them.
 enum Price { Market, Quota, Regional, PriceCount };
@@ -41,6 +43,14 @@ QString priceKeyOf(QChar letter)
     case 'D': return kPriceKeys[Quota];
     default: return QString();
     }
+}
+
+std::optional<Price> priceOfKey(const QString &key)
+{
+    for (int p = 0; p < PriceCount; ++p)
+        if (key.compare(kPriceKeys[p], Qt::CaseInsensitive) == 0)
+            return Price(p);
+    return std::nullopt;
 }
 
 // One price-difference variable as the totals read it.
@@ -78,116 +88,66 @@ Variable readVariable(const QString &name, const std::function<bool()> &hasRegio
     return v;
 }
 
-// One resource row (a node's row, or a resource's quantities summed over the nodes) with every
-// price it may need.
-struct ResourceRow
+// One resource of the rows: the work database's key of it and every price it may need.
+struct Resource
 {
-    double number = 0;
     qint32 mateID = 0;
     QString mateKey;
     QString deKey;
-    QString mateKind;
-    QChar kind; // first letter of MateKind, upper case
-    bool counts = true;
     bool hasInfo = false;
+    qint64 infoRow = 0;
+    bool infoOwnLibrary = false;
     std::array<double, PriceCount> info{};
     std::array<std::optional<double>, PriceCount> work{};
-    std::array<std::optional<double>, PriceCount> library{}; // filled for the prices it needs
+    std::array<qint64, PriceCount> workRow{};
+    std::array<bool, PriceCount> workOwnLibrary{};
+    std::array<std::optional<double>, PriceCount> library{};
+    bool readyMixedAtWork = false;
 };
 
-double number(const QVariant &v) { return qv::Val(qv::dao::text(v)); }
-
-std::optional<double> optionalNumber(const QVariant &v)
+// One resource row: a node's row, or the quantities of one resource and flag combination summed
+// over the nodes.
+struct ResourceRow
 {
-    return v.isValid() && !v.isNull() ? std::optional<double>(number(v)) : std::nullopt;
+    double number = 0;
+    QChar kind; // first letter of MateKind, upper case
+    bool counts = true;
+    bool mixNotReadyMixed = false; // "CC" with SH 0: counts only when ready-mixed at work level
+    int resource = 0;
+};
+
+// A candidate row for a resource's price: the row of its own quota library wins, then the first.
+bool preferred(bool ownLibrary, qint64 row, bool currentOwn, qint64 currentRow, bool hasCurrent)
+{
+    if (!hasCurrent)
+        return true;
+    if (ownLibrary != currentOwn)
+        return ownLibrary;
+    return row < currentRow;
 }
 
-// The work's own price row of a kind: the row of the resource's own quota library first, else
-// the first of any, as the price readers take it.
-QString workPriceSql(const QString &key)
+// Runs a query over a list of resources, given as the table r(n, MateID, MateKey, DEKey) whose
+// VALUES stand for %1 in p_Sql; p_After is bound after them. p_Row gets each result row.
+void forResources(const qv::dao::Database &db, const QList<Resource> &resources, const QList<int> &which,
+                  const QString &sql, const QVariantList &after,
+                  const std::function<void(const qv::dao::Query &)> &onRow)
 {
-    const QString row = QStringLiteral("(SELECT ifnull(mp.Price, 0) FROM MatePrice mp WHERE mp.WorkID=?1 "
-                                       "AND mp.MateID=g.MateID AND mp.MateKey=g.MateKey AND mp.PriceKey='%1'%2 "
-                                       "ORDER BY mp.rowid LIMIT 1)");
-    return QStringLiteral("CASE WHEN mi.rowid IS NULL THEN coalesce(%1, %2) END")
-        .arg(row.arg(key, QStringLiteral(" AND mp.DEKey=g.DEKey")), row.arg(key, QString()));
-}
-
-// The resource's MateInfo row, chosen the same way.
-QString infoRowSql()
-{
-    const QString row = QStringLiteral("(SELECT m.rowid FROM MateInfo m WHERE m.WorkID=?1 AND m.MateID=g.MateID "
-                                       "AND m.MateKey=g.MateKey%1 ORDER BY m.rowid LIMIT 1)");
-    return QStringLiteral("coalesce(%1, %2)").arg(row.arg(QStringLiteral(" AND m.DEKey=g.DEKey")), row.arg(QString()));
-}
-
-QList<ResourceRow> readRows(const qv::dao::Database &db, short workID, qint32 nodeID, const QString &qfClass,
-                            const QList<QChar> &kinds)
-{
-    QVariantList params{workID};
-    QString where;
-    QString quantity = QStringLiteral("SUM(a.Number)");
-    QString join;
-    QString group = QStringLiteral(" GROUP BY a.MateID, a.MateKey, a.MateKind, a.DEKey, a.JG, a.SH");
-    if (nodeID != 0) {
-        where = QStringLiteral("a.NodeID=?2");
-        params << nodeID;
-        quantity = QStringLiteral("a.Number");
-        group.clear();
-    } else if (!qfClass.isEmpty()) {
-        join = QStringLiteral(" JOIN Items i ON a.NodeID=i.ID AND i.QFClass=?2");
-        where = QStringLiteral("a.NodeID>0");
-        params << qfClass;
-    } else {
-        where = QStringLiteral("a.NodeID>0");
-    }
-    QStringList marks;
-    for (QChar k : kinds) {
-        params << QString(k);
-        marks << QStringLiteral("?%1").arg(params.size());
-    }
-    const QString grouped =
-        QStringLiteral("SELECT a.MateID, a.MateKey, a.DEKey, a.MateKind, a.SH, %1 AS SumNum FROM Mate_Analyz a%2 "
-                       "WHERE a.WorkID=?1 AND %3 AND upper(substr(a.MateKind, 1, 1)) IN (%4)%5")
-            .arg(quantity, join, where, marks.join(QLatin1Char(',')), group);
-    const QString sql =
-        QStringLiteral("WITH g AS (%1) "
-                       "SELECT g.SumNum, g.MateID, g.MateKey, g.DEKey, g.MateKind, ifnull(g.SH, 0), mi.rowid IS NOT NULL, "
-                       "mi.Price_SC, mi.Price_DE, mi.Price_DQ, %2, %3, %4, "
-                       "CASE WHEN g.MateKind='CC' AND ifnull(g.SH, 0)=0 THEN EXISTS (SELECT 1 FROM Mate_Analyz s "
-                       "WHERE s.WorkID=?1 AND s.MateID=g.MateID AND s.MateKey=g.MateKey AND s.DEKey=g.DEKey "
-                       "AND s.SH=1 AND s.NodeID=0) ELSE 0 END "
-                       "FROM g LEFT JOIN MateInfo mi ON mi.rowid=%5")
-            .arg(grouped, workPriceSql(kPriceKeys[Market]), workPriceSql(kPriceKeys[Quota]),
-                 workPriceSql(kPriceKeys[Regional]), infoRowSql());
-
-    QList<ResourceRow> rows;
-    qv::dao::Query q(db, sql, params);
-    while (q.next()) {
-        ResourceRow r;
-        r.number = number(q.value(0));
-        r.mateID = qint32(number(q.value(1)));
-        r.mateKey = qv::dao::text(q.value(2));
-        r.deKey = qv::dao::text(q.value(3));
-        r.mateKind = qv::dao::text(q.value(4));
-        r.kind = r.mateKind.isEmpty() ? QChar() : upperAscii(r.mateKind[0]);
-        // A mix counts only when it is bought ready-mixed for the work as a whole; other kinds
-        // ending in "%" are rates, not resources.
-        if (r.mateKind == QLatin1String("CC") && number(q.value(5)) == 0)
-            r.counts = number(q.value(13)) != 0;
-        else
-            r.counts = !r.mateKind.endsWith(QLatin1Char('%'));
-        r.hasInfo = number(q.value(6)) != 0;
-        for (int p = 0; p < PriceCount; ++p) {
-            r.info[p] = number(q.value(7 + p));
-            r.work[p] = optionalNumber(q.value(10 + p));
+    for (qsizetype from = 0; from < which.size(); from += kResourcesPerQuery) {
+        const qsizetype to = std::min(from + kResourcesPerQuery, which.size());
+        QStringList values;
+        QVariantList params;
+        for (qsizetype i = from; i < to; ++i) {
+            const Resource &r = resources[which[i]];
+            values << QStringLiteral("(?,?,?,?)");
+            params << which[i] << r.mateID << r.mateKey << r.deKey;
         }
-        rows.append(r);
+        qv::dao::Query q(db, sql.arg(values.join(QLatin1Char(','))), params + after);
+        while (q.next())
+            onRow(q);
     }
-    return rows;
 }
 
-// Library prices of the rows without MateInfo, read with one query per bound price file.
+// Library prices of the resources without MateInfo, read with one query per bound price file.
 class LibraryPrices
 {
 public:
@@ -196,39 +156,40 @@ public:
     {
     }
 
-    // Notes that the row needs this library price; returns where the price will be read.
-    void request(ResourceRow &row, Price price)
+    // Notes that the resource needs this library price.
+    void request(Resource &resource, Price price)
     {
-        const QString file = priceFile(row.deKey, price, row.mateKey);
-        if (file.isEmpty()) {
-            row.library[price] = 0;
+        if (resource.library[price])
             return;
-        }
-        m_wanted[file].insert(row.mateID);
-        m_pending.append({&row, price, file});
+        resource.library[price] = 0;
+        const QString file = priceFile(resource.deKey, price, resource.mateKey);
+        if (file.isEmpty())
+            return;
+        m_wanted[file].insert(resource.mateID);
+        m_pending.append({&resource, price, file});
     }
 
-    // Reads every requested price into its row.
+    // Reads every requested price into its resource.
     void read()
     {
         QHash<QString, QHash<qint32, double>> prices;
         for (auto it = m_wanted.cbegin(); it != m_wanted.cend(); ++it)
             prices.insert(it.key(), readFile(it.key(), it.value()));
-        for (const Pending &p : m_pending)
-            p.row->library[p.price] = prices.value(p.file).value(p.row->mateID, 0);
+        for (const Pending &p : std::as_const(m_pending))
+            p.resource->library[p.price] = prices.value(p.file).value(p.resource->mateID, 0);
     }
 
 private:
     struct Pending
     {
-        ResourceRow *row;
+        Resource *resource;
         Price price;
         QString file;
     };
 
     QString priceFile(const QString &deKey, Price price, const QString &mateKey)
     {
-        const QString bindingKey = QString::number(price) + QLatin1Char('|') + deKey;
+        const QString bindingKey = QString::number(price) + QLatin1Char('|') + NoCaseKey(deKey);
         auto name = m_names.find(bindingKey);
         if (name == m_names.end()) {
             QString bound;
@@ -249,14 +210,13 @@ private:
     // The first Price row of each wanted MateID.
     static QHash<qint32, double> readFile(const QString &file, const QSet<qint32> &ids)
     {
-        constexpr qsizetype kChunk = 500;
         QHash<qint32, double> prices;
         qv::dao::Database db = qv::OpenDB(file);
         const QList<qint32> list(ids.cbegin(), ids.cend());
-        for (qsizetype from = 0; from < list.size(); from += kChunk) {
+        for (qsizetype from = 0; from < list.size(); from += kResourcesPerQuery) {
             QVariantList params;
             QStringList marks;
-            for (qsizetype i = from; i < std::min(from + kChunk, list.size()); ++i) {
+            for (qsizetype i = from; i < std::min(from + kResourcesPerQuery, list.size()); ++i) {
                 params << list[i];
                 marks << QStringLiteral("?");
             }
@@ -265,9 +225,9 @@ private:
                                  .arg(marks.join(QLatin1Char(','))),
                              params);
             while (q.next()) {
-                const qint32 id = qint32(number(q.value(0)));
+                const qint32 id = qint32(StoredNumber(q.value(0)));
                 if (!prices.contains(id))
-                    prices.insert(id, number(q.value(1)));
+                    prices.insert(id, StoredNumber(q.value(1)));
             }
         }
         db.close();
@@ -283,30 +243,17 @@ private:
     QList<Pending> m_pending;
 };
 
-// A price of a row as the difference uses it: no price and Null count as 0.
-double priceOf(const ResourceRow &row, Price price)
+// A price of a resource as the difference uses it: no price and Null count as 0.
+double priceOf(const Resource &r, Price price)
 {
     double value = 0;
-    if (row.hasInfo)
-        value = row.info[price];
-    else if (row.mateID < 0)
-        value = row.work[price].value_or(0);
-    else if (row.mateID > 0)
-        value = price == Market && row.work[Market] ? *row.work[Market] : row.library[price].value_or(0);
+    if (r.hasInfo)
+        value = r.info[price];
+    else if (r.mateID < 0)
+        value = r.work[price].value_or(0);
+    else if (r.mateID > 0)
+        value = price == Market && r.work[Market] ? *r.work[Market] : r.library[price].value_or(0);
     return value == qv::NoPrice ? 0 : value;
-}
-
-// The library prices a row without MateInfo will be asked for.
-void requestLibraryPrices(LibraryPrices &library, ResourceRow &row, const std::pair<Price, Price> &pair)
-{
-    if (row.hasInfo || row.mateID <= 0 || !row.counts)
-        return;
-    for (Price p : {pair.first, pair.second}) {
-        if (row.library[p] || (p == Market && row.work[Market]))
-            continue;
-        row.library[p] = 0; // asked once per price
-        library.request(row, p);
-    }
 }
 
 double centRounded(double value)
@@ -316,8 +263,175 @@ double centRounded(double value)
 
 } // namespace
 
-QList<double> PriceDifferenceTotals(const QString &p_DataPath, const qv::dao::Database &p_DB, short p_WorkID,
-                                    qint32 p_NodeID, const QStringList &p_Names, const QString &p_QFClass)
+struct PriceDifferencePlan::Data
+{
+    const qv::dao::Database &db;
+    short workID;
+    QString qfClass;
+    QList<Variable> variables;
+    QList<QChar> kinds; // kind letters (upper case) whose resource rows are read
+    QList<QStringList> correctionKeySets;
+
+    // The rows and their resources (with their MateInfo prices) for a node, or the whole work
+    // when 0.
+    void readRows(qint32 nodeID, QList<ResourceRow> &rows, QList<Resource> &resources) const;
+    // Adds the row the query stands on (unless it is of another kind); returns its resource, -1
+    // for a row of another kind.
+    int addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows, QList<Resource> &resources,
+               QHash<QString, int> &resourceOf, QHash<QString, int> &groupOf) const;
+    // The work's prices and the library prices of the resources without MateInfo, and the
+    // ready-mix test of the mixes.
+    void readPrices(QList<Resource> &resources, const QList<ResourceRow> &rows, const QString &dataPath) const;
+};
+
+void PriceDifferencePlan::Data::readRows(qint32 nodeID, QList<ResourceRow> &rows, QList<Resource> &resources) const
+{
+    // The rows are read one by one with their resource's MateInfo rows and summed here: a GROUP BY
+    // would sort them, and a lookup per resource would cost a query each.
+    const QString columns = QStringLiteral("a.rowid, a.MateID, a.MateKey, a.DEKey, a.MateKind, a.JG, a.SH, a.Number, "
+                                           "m.rowid, m.DEKey=a.DEKey, m.Price_SC, m.Price_DE, m.Price_DQ");
+    const QString info = QStringLiteral(" LEFT JOIN MateInfo m ON m.WorkID=a.WorkID AND m.MateID=a.MateID "
+                                        "AND m.MateKey=a.MateKey");
+    QString sql;
+    QVariantList params;
+    if (nodeID != 0) {
+        sql = QStringLiteral("SELECT %1 FROM Mate_Analyz a%2 WHERE a.WorkID=? AND a.NodeID=? ORDER BY a.rowid, m.rowid");
+        params << workID << nodeID;
+    } else if (!qfClass.isEmpty()) {
+        // From the items of the fee class to their rows, not the other way round.
+        sql = QStringLiteral("SELECT %1 FROM Items i CROSS JOIN Mate_Analyz a ON a.NodeID=i.ID%2 "
+                             "WHERE i.QFClass=? AND a.WorkID=? AND a.NodeID>0");
+        params << qfClass << workID;
+    } else {
+        sql = QStringLiteral("SELECT %1 FROM Mate_Analyz a%2 WHERE a.WorkID=? AND a.NodeID>0");
+        params << workID;
+    }
+
+    QHash<QString, int> resourceOf; // folded key of a resource -> its index
+    QHash<QString, int> groupOf;    // folded key of a row's group -> its index
+    qint64 lastRow = -1;
+    int lastResource = -1;
+    qv::dao::Query q(db, sql.arg(columns, info), params);
+    while (q.next()) {
+        const qint64 analyzRow = q.value(0).toLongLong();
+        if (analyzRow != lastRow) {
+            lastRow = analyzRow;
+            lastResource = addRow(nodeID, q, rows, resources, resourceOf, groupOf);
+        }
+        if (lastResource < 0 || !q.value(8).isValid())
+            continue;
+        // One more MateInfo row of the resource: its own quota library's first, else the first.
+        Resource &r = resources[lastResource];
+        const qint64 infoRow = q.value(8).toLongLong();
+        const bool own = StoredNumber(q.value(9)) != 0;
+        if (!preferred(own, infoRow, r.infoOwnLibrary, r.infoRow, r.hasInfo))
+            continue;
+        r.hasInfo = true;
+        r.infoRow = infoRow;
+        r.infoOwnLibrary = own;
+        for (int p = 0; p < PriceCount; ++p)
+            r.info[p] = StoredNumber(q.value(10 + p));
+    }
+}
+
+int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows,
+                                      QList<Resource> &resources, QHash<QString, int> &resourceOf,
+                                      QHash<QString, int> &groupOf) const
+{
+    const QString mateKind = qv::dao::text(q.value(4));
+    const QChar kind = mateKind.isEmpty() ? QChar() : upperAscii(mateKind[0]);
+    if (!kinds.contains(kind))
+        return -1;
+    const qint32 mateID = qint32(StoredNumber(q.value(1)));
+    const QString mateKey = qv::dao::text(q.value(2));
+    const QString deKey = qv::dao::text(q.value(3));
+    const QString resourceKey =
+        QString::number(mateID) + QChar(0x1f) + NoCaseKey(mateKey) + QChar(0x1f) + NoCaseKey(deKey);
+    auto resource = resourceOf.constFind(resourceKey);
+    if (resource == resourceOf.cend()) {
+        resource = resourceOf.insert(resourceKey, int(resources.size()));
+        resources.append(Resource{mateID, mateKey, deKey});
+    }
+    const double number = StoredNumber(q.value(7));
+    if (nodeID == 0) {
+        // A group: one resource with one MateKind and flag combination, as the stored code
+        // grouped them (Null flags are a group of their own).
+        const QString groupKey = resourceKey + QChar(0x1f) + NoCaseKey(mateKind) + QChar(0x1f)
+                                 + qv::dao::text(q.value(5)) + QChar(0x1f) + qv::dao::text(q.value(6));
+        const auto group = groupOf.constFind(groupKey);
+        if (group != groupOf.cend()) {
+            rows[*group].number += number;
+            return *resource;
+        }
+        groupOf.insert(groupKey, int(rows.size()));
+    }
+    ResourceRow row;
+    row.number = number;
+    row.kind = kind;
+    row.resource = *resource;
+    // A mix counts only when it is bought ready-mixed for the work as a whole; other kinds ending
+    // in "%" are rates, not resources.
+    row.mixNotReadyMixed = mateKind == QLatin1String("CC") && StoredNumber(q.value(6)) == 0;
+    row.counts = row.mixNotReadyMixed || !mateKind.endsWith(QLatin1Char('%'));
+    rows.append(row);
+    return *resource;
+}
+
+void PriceDifferencePlan::Data::readPrices(QList<Resource> &resources, const QList<ResourceRow> &rows,
+                                           const QString &dataPath) const
+{
+    QList<int> unpriced;
+    for (int i = 0; i < resources.size(); ++i)
+        if (!resources[i].hasInfo && resources[i].mateID != 0)
+            unpriced << i;
+    forResources(db, resources, unpriced,
+                 QStringLiteral("WITH r(n, MateID, MateKey, DEKey) AS (VALUES %1) "
+                                "SELECT r.n, m.rowid, m.DEKey=r.DEKey, m.PriceKey, m.Price FROM r CROSS JOIN MatePrice m "
+                                "ON m.WorkID=? AND m.MateID=r.MateID AND m.MateKey=r.MateKey"),
+                 {workID}, [&](const qv::dao::Query &q) {
+                     const std::optional<Price> price = priceOfKey(qv::dao::text(q.value(3)));
+                     if (!price)
+                         return;
+                     Resource &r = resources[int(q.value(0).toLongLong())];
+                     const qint64 row = q.value(1).toLongLong();
+                     const bool own = StoredNumber(q.value(2)) != 0;
+                     if (!preferred(own, row, r.workOwnLibrary[*price], r.workRow[*price], r.work[*price].has_value()))
+                         return;
+                     r.work[*price] = StoredNumber(q.value(4));
+                     r.workRow[*price] = row;
+                     r.workOwnLibrary[*price] = own;
+                 });
+
+    QList<int> mixes;
+    for (const ResourceRow &row : rows)
+        if (row.mixNotReadyMixed && !mixes.contains(row.resource))
+            mixes << row.resource;
+    forResources(db, resources, mixes,
+                 QStringLiteral("WITH r(n, MateID, MateKey, DEKey) AS (VALUES %1) "
+                                "SELECT DISTINCT r.n FROM r CROSS JOIN Mate_Analyz s ON s.MateID=r.MateID "
+                                "AND s.MateKey=r.MateKey AND s.DEKey=r.DEKey AND s.WorkID=? AND s.NodeID=0 AND s.SH=1"),
+                 {workID}, [&](const qv::dao::Query &q) { resources[int(q.value(0).toLongLong())].readyMixedAtWork = true; });
+
+    // Library prices: the market price only without a work price, the others always.
+    LibraryPrices library(db, workID, dataPath + qv::kPriceRootName);
+    for (const Variable &v : variables) {
+        if (!v.prices)
+            continue;
+        for (const ResourceRow &row : rows) {
+            Resource &r = resources[row.resource];
+            if (row.kind != upperAscii(v.kind) || r.hasInfo || r.mateID <= 0)
+                continue;
+            for (Price p : {v.prices->first, v.prices->second})
+                if (p != Market || !r.work[Market])
+                    library.request(r, p);
+        }
+    }
+    library.read();
+}
+
+PriceDifferencePlan::PriceDifferencePlan(const qv::dao::Database &p_DB, short p_WorkID, const QString &p_QFClass,
+                                         const QStringList &p_Names)
+    : d(new Data{p_DB, p_WorkID, p_QFClass, {}, {}, {}})
 {
     std::optional<bool> regional;
     const std::function<bool()> hasRegionalColumn = [&] {
@@ -325,55 +439,63 @@ QList<double> PriceDifferenceTotals(const QString &p_DataPath, const qv::dao::Da
             regional = HasDQPriceColumn(p_DB, p_QFClass, p_WorkID);
         return *regional;
     };
-    QList<Variable> variables;
-    QList<QChar> kinds;
     for (const QString &name : p_Names) {
-        variables.append(readVariable(name, hasRegionalColumn));
-        const Variable &v = variables.last();
-        if (v.prices && !kinds.contains(upperAscii(v.kind)))
-            kinds.append(upperAscii(v.kind));
+        const Variable v = readVariable(name, hasRegionalColumn);
+        d->variables.append(v);
+        if (v.prices && !d->kinds.contains(upperAscii(v.kind)))
+            d->kinds.append(upperAscii(v.kind));
+        if (v.counted) {
+            const QString kind(v.kind);
+            d->correctionKeySets << QStringList{OtherPriceKey(kind, v.firstKey)}
+                                 << QStringList{OtherPriceKey(kind, v.secondKey)} << SXPriceKeys(kind, v.firstKey)
+                                 << SXPriceKeys(kind, v.secondKey);
+        }
     }
+}
 
+PriceDifferencePlan::~PriceDifferencePlan() = default;
+
+const QList<QStringList> &PriceDifferencePlan::correctionKeySets() const { return d->correctionKeySets; }
+
+QList<double> PriceDifferencePlan::totals(const QString &p_DataPath, qint32 p_NodeID,
+                                          const QList<ComponentSum> &p_Corrections) const
+{
     QList<ResourceRow> rows;
-    if (!kinds.isEmpty()) {
-        rows = readRows(p_DB, p_WorkID, p_NodeID, p_QFClass, kinds);
-        LibraryPrices library(p_DB, p_WorkID, p_DataPath + qv::kPriceRootName);
-        for (const Variable &v : variables)
-            if (v.prices)
-                for (ResourceRow &r : rows)
-                    if (r.kind == upperAscii(v.kind))
-                        requestLibraryPrices(library, r, *v.prices);
-        library.read();
+    QList<Resource> resources;
+    if (!d->kinds.isEmpty()) {
+        d->readRows(p_NodeID, rows, resources);
+        d->readPrices(resources, rows, p_DataPath);
     }
-
-    QList<QStringList> keySets;
-    for (const Variable &v : variables) {
-        if (!v.counted)
-            continue;
-        const QString kind(v.kind);
-        keySets << QStringList{OtherPriceKey(kind, v.firstKey)} << QStringList{OtherPriceKey(kind, v.secondKey)}
-                << SXPriceKeys(kind, v.firstKey) << SXPriceKeys(kind, v.secondKey);
-    }
-    const QList<ComponentSum> corrections =
-        SumComponents(p_DB, CorrectionScope(p_WorkID, p_NodeID, p_QFClass), keySets);
 
     QList<double> totals;
     qsizetype c = 0;
-    for (const Variable &v : variables) {
+    for (const Variable &v : std::as_const(d->variables)) {
         double total = 0;
         if (v.prices) {
-            for (const ResourceRow &r : rows)
-                if (r.counts && r.kind == upperAscii(v.kind))
-                    total += centRounded(r.number * (priceOf(r, v.prices->first) - priceOf(r, v.prices->second)));
+            for (const ResourceRow &row : std::as_const(rows)) {
+                const Resource &r = resources[row.resource];
+                if (row.kind != upperAscii(v.kind) || !row.counts || (row.mixNotReadyMixed && !r.readyMixedAtWork))
+                    continue;
+                total += centRounded(row.number * (priceOf(r, v.prices->first) - priceOf(r, v.prices->second)));
+            }
         }
         if (v.counted) {
-            total += corrections[c].total - corrections[c + 1].total;
-            total += corrections[c + 2].sx - corrections[c + 3].sx;
+            total += p_Corrections.value(c).total - p_Corrections.value(c + 1).total;
+            total += p_Corrections.value(c + 2).sx - p_Corrections.value(c + 3).sx;
             c += 4;
         }
         totals.append(total);
     }
     return totals;
+}
+
+QList<double> PriceDifferenceTotals(const QString &p_DataPath, const qv::dao::Database &p_DB, short p_WorkID,
+                                    qint32 p_NodeID, const QStringList &p_Names, const QString &p_QFClass)
+{
+    const PriceDifferencePlan plan(p_DB, p_WorkID, p_QFClass, p_Names);
+    const QList<ComponentSum> corrections =
+        SumComponents(p_DB, CorrectionScope(p_WorkID, p_NodeID, p_QFClass), plan.correctionKeySets());
+    return plan.totals(p_DataPath, p_NodeID, corrections);
 }
 
 double GetJCSum(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID, qint32 p_NodeID,

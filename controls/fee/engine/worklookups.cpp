@@ -1,5 +1,7 @@
 #include "worklookups.h"
 
+#include "storedvalue.h"
+
 #include "dao/query.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
@@ -26,8 +28,8 @@ QString GetDefaultQFClass(const qv::dao::Database &p_DB, short p_WorkID)
 
 double GetWorkTotalPrice(const qv::dao::Database &p_DB, short p_WorkID)
 {
-    return qv::Val(qv::dao::text(firstValue(
-        p_DB, QStringLiteral("SELECT TotalPrice FROM WorkStruct WHERE ID=? ORDER BY rowid LIMIT 1"), {p_WorkID})));
+    return StoredNumber(
+        firstValue(p_DB, QStringLiteral("SELECT TotalPrice FROM WorkStruct WHERE ID=? ORDER BY rowid LIMIT 1"), {p_WorkID}));
 }
 
 QString GetWorkInfoText(const qv::dao::Database &p_DB, short p_WorkID, const QString &p_Code)
