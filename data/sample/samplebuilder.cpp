@@ -1,5 +1,6 @@
 #include "samplebuilder.h"
 
+#include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
 
@@ -197,6 +198,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     buildPrices(f, p_SchemaDir);
     buildDatabase(f.workDBFullName, schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee"}),
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
+    BuildSampleFees(f, p_SchemaDir);
     return f;
 }
 
