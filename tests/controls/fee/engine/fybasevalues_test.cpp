@@ -54,6 +54,7 @@ TEST_F(FYBaseValuesTest, shouldSumTheCostComponentsOfTheWorkTheFeeClassOrTheItem
         {"$RGF_SC!$", "土建", 0, 175},
         {"<N>", "", 0, 0},
         {"$A'B$", "", 0, 2},            // a quote in a variable stays a value
+        {"$RGF_SC$", "土'建", 0, 0},    // and in a fee class
         {"$JC_R_S_D", "土建", 0, 4},     // too short for a price difference: a component
     };
     for (const Case &c : cases)
