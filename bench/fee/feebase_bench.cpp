@@ -2,8 +2,9 @@
 // fee-base variables (9 of them price differences) over 3,000 resources and 100,000 cost
 // components, from the stored formulas to the amounts; and the 15 fee classes of the work
 // evaluated one after another. Each is set beside the floor: the one raw SQLite query that reads
-// the same rows (the components of the list's keys and the resource rows of the fee class),
-// stepped through with the C API and summed. The counters give both times and their ratio.
+// the same rows (the components of the list's keys and the resource rows of the fee class with
+// their price summaries), stepped through with the C API and summed. The counters give both
+// times ("ms", "floor_ms") and their ratio ("x_floor").
 #include "fybase.h"
 #include "wffscalc.h"
 
@@ -54,7 +55,7 @@ QStringList listVariables()
     return v;
 }
 
-// The Items_Price keys the variables above read.
+// The Items_Price keys the variables above read, and those of the price differences' corrections.
 QStringList readKeys()
 {
     QStringList keys;
@@ -63,6 +64,11 @@ QStringList readKeys()
     keys << componentKey(16) << componentKey(17) << componentKey(18) << componentKey(19)
          << QStringLiteral("$KEY19_CS$") << componentKey(21) << QStringLiteral("$KEY21_CS$") << componentKey(20)
          << QStringLiteral("$KEY20_CS$");
+    for (const char *prefix : {"RGF", "CLF", "JXF"})
+        for (const char *price : {"SC", "DQ", "DE"})
+            keys << QStringLiteral("$%1_Other_%2$").arg(QLatin1String(prefix), QLatin1String(price))
+                 << QStringLiteral("$%1_%2$").arg(QLatin1String(prefix), QLatin1String(price))
+                 << QStringLiteral("$%1_%2_CS$").arg(QLatin1String(prefix), QLatin1String(price));
     return keys;
 }
 
@@ -212,25 +218,28 @@ double evaluate(const World &w, const QString &qfClass)
     return rows.last().Amount;
 }
 
-// The floor: one raw query over the same rows, stepped and summed with the C API.
+// The floor: one raw query over the same rows (the components of every key the list reads, the
+// resource rows of the fee class with their MateInfo rows), stepped and summed with the C API.
 double rawRead(const World &w, const QString &qfClass)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(w.work()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QStringList keys = readKeys();
     QStringList marks;
-    for (qsizetype i = 0; i < readKeys().size(); ++i)
+    for (qsizetype i = 0; i < keys.size(); ++i)
         marks << QStringLiteral("?%1").arg(i + 2);
     const QByteArray sql =
-        QStringLiteral("SELECT p.Price FROM Items_Price p JOIN Items i ON p.ItemsID=i.ID WHERE i.WorkID=1 AND "
-                       "i.QFClass=?1 AND p.\"Key\" IN (%1) UNION ALL SELECT a.Number FROM Mate_Analyz a JOIN Items i "
-                       "ON a.NodeID=i.ID WHERE a.WorkID=1 AND i.QFClass=?1 AND a.NodeID>0")
+        QStringLiteral("SELECT p.Price FROM Items i CROSS JOIN Items_Price p ON p.ItemsID=i.ID WHERE i.QFClass=?1 "
+                       "AND i.WorkID=1 AND p.\"Key\" IN (%1) UNION ALL SELECT a.Number*ifnull(m.Price_SC, 0) "
+                       "FROM Items i CROSS JOIN Mate_Analyz a ON a.NodeID=i.ID LEFT JOIN MateInfo m ON "
+                       "m.WorkID=a.WorkID AND m.MateID=a.MateID AND m.MateKey=a.MateKey WHERE i.QFClass=?1 "
+                       "AND a.WorkID=1 AND a.NodeID>0")
             .arg(marks.join(QLatin1Char(',')))
             .toUtf8();
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
     const QByteArray cls = qfClass.toUtf8();
     sqlite3_bind_text(st, 1, cls.constData(), int(cls.size()), SQLITE_TRANSIENT);
-    const QStringList keys = readKeys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const QByteArray k = keys[i].toUtf8();
         sqlite3_bind_text(st, int(i + 2), k.constData(), int(k.size()), SQLITE_TRANSIENT);

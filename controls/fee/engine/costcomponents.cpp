@@ -46,40 +46,47 @@ QList<ComponentSum> SumComponents(const qv::dao::Database &p_DB, const CostScope
 
     // From the items of the scope to their components: a range of the (ItemsID, Key, Price)
     // index per item, the keys tested on each row ("+" keeps the engine from seeking each key of
-    // each item instead). The rows are summed here, not by a GROUP BY, whose sort costs more than
-    // the reading.
-    QVariantList params;
-    QString sql;
+    // each item instead). Each row comes back as the number of its key, and is summed here: a
+    // GROUP BY would sort the rows, which costs more than reading them.
+    QStringList whens;
+    QStringList marks;
+    QVariantList keyValues;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        whens << QStringLiteral("WHEN ? THEN %1").arg(k);
+        marks << QStringLiteral("?");
+        keyValues << keys[k];
+    }
+    // Bound in the order they stand: the keys of the CASE, the scope, the keys of the filter.
+    QVariantList params = keyValues;
+    QString sql = QStringLiteral("SELECT CASE p.\"Key\" %1 END, p.Price, i.ProjectKind='SX' FROM ")
+                      .arg(whens.join(QLatin1Char(' ')));
     if (p_Scope.oneItem) {
-        sql = QStringLiteral("SELECT p.\"Key\", p.Price, i.ProjectKind FROM Items_Price p LEFT JOIN Items i ON "
-                             "i.ID=p.ItemsID WHERE p.ItemsID=?");
+        sql += QStringLiteral("Items_Price p LEFT JOIN Items i ON i.ID=p.ItemsID WHERE p.ItemsID=?");
         params << p_Scope.itemsID;
     } else {
-        sql = QStringLiteral("SELECT p.\"Key\", p.Price, i.ProjectKind FROM Items i CROSS JOIN Items_Price p ON "
-                             "p.ItemsID=i.ID WHERE i.WorkID=?");
+        sql += QStringLiteral("Items i CROSS JOIN Items_Price p ON p.ItemsID=i.ID WHERE i.WorkID=?");
         params << p_Scope.workID;
         if (!p_Scope.qfClass.isEmpty()) {
             sql += QStringLiteral(" AND i.QFClass=?");
             params << p_Scope.qfClass;
         }
     }
-    QStringList marks;
-    for (const QString &key : std::as_const(keys)) {
-        marks << QStringLiteral("?");
-        params << key;
-    }
+    params += keyValues;
+    QList<ComponentSum> byNumber(keys.size());
     qv::dao::Query q(p_DB, sql + QStringLiteral(" AND +p.\"Key\" IN (%1)").arg(marks.join(QLatin1Char(','))), params);
-    const QString sx = QStringLiteral("sx");
     while (q.next()) {
+        const QVariant number = q.value(0);
         const QVariant price = q.value(1);
-        if (!price.isValid())
+        if (!number.isValid() || !price.isValid())
             continue; // a Null adds nothing, as SUM skips it
-        ComponentSum &sum = byKey[NoCaseKey(qv::dao::text(q.value(0)))];
+        ComponentSum &sum = byNumber[number.toLongLong()];
         const double value = StoredNumber(price);
         sum.total += value;
-        if (NoCaseKey(qv::dao::text(q.value(2))) == sx)
+        if (q.value(2).toLongLong() == 1)
             sum.sx += value;
     }
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        byKey[NoCaseKey(keys[k])] = byNumber[k];
 
     for (qsizetype n = 0; n < p_KeySets.size(); ++n) {
         QStringList counted; // a key named twice in a set is one condition, as "Key=a OR Key=a" is

@@ -116,6 +116,38 @@ struct ResourceRow
     int resource = 0;
 };
 
+// A resource as the stored code grouped it: MateID, and MateKey and DEKey compared without
+// letter case.
+struct ResourceKey
+{
+    qint32 mateID;
+    QString mateKey; // folded
+    QString deKey;   // folded
+    bool operator==(const ResourceKey &o) const = default;
+};
+size_t qHash(const ResourceKey &k, size_t seed = 0) { return qHashMulti(seed, k.mateID, k.mateKey, k.deKey); }
+
+// A group of rows: one resource with one MateKind and flag combination (a Null flag is a value
+// of its own).
+struct GroupKey
+{
+    int resource;
+    QString mateKind; // folded
+    std::optional<qint64> jg;
+    std::optional<qint64> sh;
+    bool operator==(const GroupKey &o) const = default;
+};
+size_t qHash(const GroupKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.resource, k.mateKind, k.jg.value_or(-1), k.sh.value_or(-1), k.jg.has_value(),
+                      k.sh.has_value());
+}
+
+std::optional<qint64> flag(const QVariant &v)
+{
+    return v.isValid() ? std::optional<qint64>(qint64(StoredNumber(v))) : std::nullopt;
+}
+
 // A candidate row for a resource's price: the row of its own quota library wins, then the first.
 bool preferred(bool ownLibrary, qint64 row, bool currentOwn, qint64 currentRow, bool hasCurrent)
 {
@@ -278,7 +310,7 @@ struct PriceDifferencePlan::Data
     // Adds the row the query stands on (unless it is of another kind); returns its resource, -1
     // for a row of another kind.
     int addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows, QList<Resource> &resources,
-               QHash<QString, int> &resourceOf, QHash<QString, int> &groupOf) const;
+               QHash<ResourceKey, int> &resourceOf, QHash<GroupKey, int> &groupOf) const;
     // The work's prices and the library prices of the resources without MateInfo, and the
     // ready-mix test of the mixes.
     void readPrices(QList<Resource> &resources, const QList<ResourceRow> &rows, const QString &dataPath) const;
@@ -307,8 +339,8 @@ void PriceDifferencePlan::Data::readRows(qint32 nodeID, QList<ResourceRow> &rows
         params << workID;
     }
 
-    QHash<QString, int> resourceOf; // folded key of a resource -> its index
-    QHash<QString, int> groupOf;    // folded key of a row's group -> its index
+    QHash<ResourceKey, int> resourceOf; // a resource -> its index
+    QHash<GroupKey, int> groupOf;       // a group of rows -> its index
     qint64 lastRow = -1;
     int lastResource = -1;
     qv::dao::Query q(db, sql.arg(columns, info), params);
@@ -335,8 +367,8 @@ void PriceDifferencePlan::Data::readRows(qint32 nodeID, QList<ResourceRow> &rows
 }
 
 int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows,
-                                      QList<Resource> &resources, QHash<QString, int> &resourceOf,
-                                      QHash<QString, int> &groupOf) const
+                                      QList<Resource> &resources, QHash<ResourceKey, int> &resourceOf,
+                                      QHash<GroupKey, int> &groupOf) const
 {
     const QString mateKind = qv::dao::text(q.value(4));
     const QChar kind = mateKind.isEmpty() ? QChar() : upperAscii(mateKind[0]);
@@ -345,8 +377,7 @@ int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::Query &q, QL
     const qint32 mateID = qint32(StoredNumber(q.value(1)));
     const QString mateKey = qv::dao::text(q.value(2));
     const QString deKey = qv::dao::text(q.value(3));
-    const QString resourceKey =
-        QString::number(mateID) + QChar(0x1f) + NoCaseKey(mateKey) + QChar(0x1f) + NoCaseKey(deKey);
+    const ResourceKey resourceKey{mateID, NoCaseKey(mateKey), NoCaseKey(deKey)};
     auto resource = resourceOf.constFind(resourceKey);
     if (resource == resourceOf.cend()) {
         resource = resourceOf.insert(resourceKey, int(resources.size()));
@@ -354,10 +385,8 @@ int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::Query &q, QL
     }
     const double number = StoredNumber(q.value(7));
     if (nodeID == 0) {
-        // A group: one resource with one MateKind and flag combination, as the stored code
-        // grouped them (Null flags are a group of their own).
-        const QString groupKey = resourceKey + QChar(0x1f) + NoCaseKey(mateKind) + QChar(0x1f)
-                                 + qv::dao::text(q.value(5)) + QChar(0x1f) + qv::dao::text(q.value(6));
+        // The stored code summed the nodes' rows per group.
+        const GroupKey groupKey{*resource, NoCaseKey(mateKind), flag(q.value(5)), flag(q.value(6))};
         const auto group = groupOf.constFind(groupKey);
         if (group != groupOf.cend()) {
             rows[*group].number += number;
