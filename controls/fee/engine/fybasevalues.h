@@ -13,7 +13,8 @@
 //     with "<Rc", "<Cc" or "<Jc"), is a price-difference total (pricedifference.h) whatever rules
 //     1 to 3 would give.
 // A BaseLink row with an empty LinkName makes its entry worth 0; a work that is not in the
-// database is worth 0. Every kind of value is read with one query for the whole list.
+// database is worth 0. The aliases of the whole list are one read, its components another (with
+// the corrections of its price differences), each work reference its own two rows.
 #include "fybase.h"
 
 #include "dao/database.h"

@@ -158,8 +158,9 @@ bool preferred(bool ownLibrary, qint64 row, bool currentOwn, qint64 currentRow, 
     return row < currentRow;
 }
 
-// Runs a query over a list of resources, given as the table r(n, MateID, MateKey, DEKey) whose
-// VALUES stand for %1 in p_Sql; p_After is bound after them. p_Row gets each result row.
+// Runs sql over the resources of which (indexes into resources), given as the table
+// r(n, MateID, MateKey, DEKey) whose VALUES stand for %1 in sql, n being the index; the values of
+// after are bound behind them. onRow gets each result row.
 void forResources(const qv::dao::Database &db, const QList<Resource> &resources, const QList<int> &which,
                   const QString &sql, const QVariantList &after,
                   const std::function<void(const qv::dao::Query &)> &onRow)
