@@ -1,0 +1,18 @@
+#include "calccells.h"
+
+#include "dao/text.h"
+#include "foundation/numbers.h"
+
+namespace qv::calcmode {
+
+QString StoredNumberText(const QVariant &p_Value, bool p_BlankZero)
+{
+    if (!p_Value.isValid() || p_Value.isNull())
+        return {};
+    const double number = Val(dao::text(p_Value));
+    return p_BlankZero && number == 0 ? QString() : NumberText(number);
+}
+
+QString ZeroToEmpty(const QString &p_Text) { return Val(p_Text) == 0 ? QString() : p_Text; }
+
+} // namespace qv::calcmode
