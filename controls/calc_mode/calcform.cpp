@@ -78,6 +78,12 @@ void CalcForm::Load()
     m_loaded = true;
 }
 
+void CalcForm::Reload()
+{
+    m_loaded = false;
+    Load();
+}
+
 void CalcForm::ShowModal()
 {
     Load();

@@ -35,6 +35,8 @@ public:
     // and computes the amount, without showing anything. Errors: dao::DaoError naming the
     // database (the window then stays unloaded).
     void Load();
+    // The load step again, also when the window is loaded and hidden.
+    void Reload();
     bool isLoaded() const { return m_loaded; }
     // Whether the last amount overflowed the number range (it is 0 then).
     bool overflowed() const { return m_overflow; }
