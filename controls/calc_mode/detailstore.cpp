@@ -88,7 +88,10 @@ QList<qint32> DetailStore::store(const QList<DetailRecord> &p_Rows) const
             ids << row.id;
             continue;
         }
-        ids << addRecord(db, m_work, m_node, oCode, &row);
+        const bool empty = (row.name + row.unit + row.number + row.price + row.transportFee + row.storageRate + row.amount
+                            + row.note + row.tag)
+                               .isEmpty();
+        ids << addRecord(db, m_work, m_node, oCode, empty ? nullptr : &row);
     }
     transaction.commit();
     return ids;
