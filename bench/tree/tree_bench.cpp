@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+using qv::tree::QvTree;
+
 namespace {
 
 QString makeTable(const QString &file)

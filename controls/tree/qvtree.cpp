@@ -26,10 +26,10 @@
 #include <limits>
 
 using namespace qv::com;
-using qv::tree::TreeCommandError;
-using qv::tree::TreeTable;
 using qv::ui::TreeNode;
 using qv::ui::TreeView;
+
+namespace qv::tree {
 
 namespace {
 
@@ -260,25 +260,6 @@ QvTree::~QvTree()
     delete d->tree;
 }
 
-void QvTree::readProperties(const PropertyBag &bag)
-{
-    step("SetNodeImgIndex", [&] { d->nodeImgIndex = integerValue(bag.readProperty(QStringLiteral("SetNodeImgIndex"), short(2))); });
-    step("EditEnble", [&] { d->editEnble = booleanValue(bag.readProperty(QStringLiteral("EditEnble"), true)); });
-    step("CloseNode", [&] { d->closeNode = booleanValue(bag.readProperty(QStringLiteral("CloseNode"), true)); });
-    step("PopupMenu", [&] { d->popupMenu = booleanValue(bag.readProperty(QStringLiteral("PopupMenu"), true)); });
-    d->tree->setLabelEditAutomatic(d->editEnble);
-}
-
-void QvTree::writeProperties(PropertyBag &bag)
-{
-    step("SetNodeImgIndex", [&] {
-        bag.writeProperty(QStringLiteral("SetNodeImgIndex"), QVariant::fromValue<short>(d->nodeImgIndex), QVariant::fromValue<short>(2));
-    });
-    step("EditEnble", [&] { bag.writeProperty(QStringLiteral("EditEnble"), d->editEnble, true); });
-    step("CloseNode", [&] { bag.writeProperty(QStringLiteral("CloseNode"), d->closeNode, true); });
-    step("PopupMenu", [&] { bag.writeProperty(QStringLiteral("PopupMenu"), d->popupMenu, true); });
-}
-
 void QvTree::resizeControl()
 {
     const double w = scaleWidth();
@@ -297,7 +278,6 @@ short QvTree::NodeImgIndex() const { return d->nodeImgIndex; }
 void QvTree::setNodeImgIndex(short index)
 {
     d->nodeImgIndex = index;
-    notifyChanged(QStringLiteral("NodeImgIndex"));
 }
 
 bool QvTree::EditEnble() const { return d->editEnble; }
@@ -306,7 +286,6 @@ void QvTree::setEditEnble(bool enabled)
 {
     d->editEnble = enabled;
     d->tree->setLabelEditAutomatic(enabled);
-    notifyChanged(QStringLiteral("EditEnble"));
 }
 
 bool QvTree::CloseNode() const { return d->closeNode; }
@@ -314,7 +293,6 @@ bool QvTree::CloseNode() const { return d->closeNode; }
 void QvTree::setCloseNode(bool closed)
 {
     d->closeNode = closed;
-    notifyChanged(QStringLiteral("CloseNode"));
 }
 
 bool QvTree::PopupMenu() const { return d->popupMenu; }
@@ -322,7 +300,6 @@ bool QvTree::PopupMenu() const { return d->popupMenu; }
 void QvTree::setPopupMenu(bool shown)
 {
     d->popupMenu = shown;
-    notifyChanged(QStringLiteral("PopupMenu"));
 }
 
 void QvTree::SetDefaultNodeID(qint32 id) { d->defaultNodeId = id; }
@@ -544,14 +521,18 @@ void QvTree::runAsOneEdit(const std::function<void()> &edit)
 TreeView *QvTree::treeView() const { return d->tree; }
 qv::bar::Bar *QvTree::bar() const { return d->bar; }
 
-namespace {
-
-const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, [] {
+DispatchTable QvTree::dispatchTable()
+{
     return DispatchBuilder<QvTree>()
         .property(0x68030002, QStringLiteral("NodeImgIndex"), &QvTree::NodeImgIndex, &QvTree::setNodeImgIndex)
+        .persist(2)
+        .key(QStringLiteral("SetNodeImgIndex"))
         .property(0x68030001, QStringLiteral("EditEnble"), &QvTree::EditEnble, &QvTree::setEditEnble)
+        .persist(true)
         .property(0x68030025, QStringLiteral("CloseNode"), &QvTree::CloseNode, &QvTree::setCloseNode)
+        .persist(true)
         .property(0x68030024, QStringLiteral("PopupMenu"), &QvTree::PopupMenu, &QvTree::setPopupMenu)
+        .persist(true)
         .method(0x60030003, QStringLiteral("GetNodeCount"), &QvTree::GetNodeCount)
         .method(0x60030004, QStringLiteral("GetNode"), &QvTree::GetNode)
         .put(0x68030000, QStringLiteral("SetDefaultNodeID"), &QvTree::SetDefaultNodeID)
@@ -592,7 +573,11 @@ const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, [] {
         .event(7, QStringLiteral("DelNode"), &QvTree::DelNodeRequested)
         .event(8, QStringLiteral("MoveNode"), &QvTree::MoveNode)
         .table();
-});
+}
+
+namespace {
+
+const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, &QvTree::dispatchTable);
 
 // The node objects GetNode hands out, as hosts set them late-bound.
 const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
@@ -611,7 +596,9 @@ const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
 
 } // namespace
 
+} // namespace qv::tree
+
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvTree>(QStringLiteral("Qv_Tree.QvTree"));
+    registry.registerClass<qv::tree::QvTree>(QStringLiteral("Qv_Tree.QvTree"));
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QFrame;
-class QvTree;
 class QWidget;
 
 namespace qv::bar {
@@ -20,8 +19,9 @@ class TreeView;
 } // namespace qv::ui
 
 namespace qv::tree {
+
+class QvTree;
 class TreeTable;
-}
 
 class QvTreePrivate
 {
@@ -64,3 +64,5 @@ public:
     std::optional<qv::dao::Database> session;
     std::vector<std::function<void()>> sessionUndo;
 };
+
+} // namespace qv::tree

@@ -28,6 +28,7 @@
 #include <functional>
 
 using qv::frmSelectPrice;
+using qv::tree::QvTree;
 using qv::ui::Button;
 using qv::ui::ScriptedDialogs;
 using qv::ui::ShownDialog;
