@@ -7,6 +7,8 @@
 // 15-significant-digit decimal form, so 2.675 gives 2.68. A result that is no finite number
 // (an overflow) is nullopt; callers show it as 0 and say so.
 #include <QList>
+#include "qvcalcmode_export.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,19 +16,19 @@
 namespace qv::calcmode {
 
 // The calculators' sum kind: "0" rounds amounts to whole units, any other text to two decimals.
-std::optional<double> RoundBySumKind(double p_Value, const QString &p_SumKind);
+QVCALCMODE_EXPORT std::optional<double> RoundBySumKind(double p_Value, const QString &p_SumKind);
 
 // One detail row: the goods amount quantity x price rounded to cents, plus the transport fee,
 // times (1 + rate / 100); not rounded again. 3 x 0.125, fee 5, rate 2 gives 0.38 then 5.4876.
-std::optional<double> DetailRowAmount(double p_Quantity, double p_Price, double p_TransportFee, double p_RatePercent);
+QVCALCMODE_EXPORT std::optional<double> DetailRowAmount(double p_Quantity, double p_Price, double p_TransportFee, double p_RatePercent);
 // The list total after one more row: running total plus the row amount, rounded to cents, so
 // rows of 0.004 and 0.004 total 0.
-double AddToListTotal(double p_Total, double p_RowAmount);
+QVCALCMODE_EXPORT double AddToListTotal(double p_Total, double p_RowAmount);
 
 // Interest of one loan instalment: amount x rate / 100 for each interest year. The years round
 // to whole ones (2.5 counts 3); without interest in the current year (tag "否" or empty) one year
 // less is charged, and a count below 0 charges nothing.
-std::optional<double> InstalmentInterest(double p_Amount, double p_RatePercent, double p_Years,
+QVCALCMODE_EXPORT std::optional<double> InstalmentInterest(double p_Amount, double p_RatePercent, double p_Years,
                                          const QString &p_CurrentYearTag, const QString &p_SumKind);
 
 // A construction year: the loan drawn in it and the annual rate in percent.
@@ -37,14 +39,14 @@ struct LoanYear
 };
 // Interest of each year, in order: (all earlier loans and their interest + half this year's loan)
 // x rate, each rounded by the sum kind. nullopt when any year overflows.
-std::optional<QList<double>> YearInterests(const QList<LoanYear> &p_Years, const QString &p_SumKind);
+QVCALCMODE_EXPORT std::optional<QList<double>> YearInterests(const QList<LoanYear> &p_Years, const QString &p_SumKind);
 
 // Rate x quantity, at 80 % for a reconstruction, rounded by the sum kind.
-std::optional<double> FurnitureFee(double p_Rate, double p_Quantity, bool p_Rebuild, const QString &p_SumKind);
+QVCALCMODE_EXPORT std::optional<double> FurnitureFee(double p_Rate, double p_Quantity, bool p_Rebuild, const QString &p_SumKind);
 
 // The price-rise reserve P x ((1 + i)^(n - 1) - 1), with i the yearly growth rate in percent
 // (a typed 5 is 5 %) and n the years charged; a result below 0.000001 is 0, otherwise it is
 // rounded by the sum kind. nullopt when the power overflows.
-std::optional<double> PriceRiseReserve(double p_Base, double p_RatePercent, double p_Years, const QString &p_SumKind);
+QVCALCMODE_EXPORT std::optional<double> PriceRiseReserve(double p_Base, double p_RatePercent, double p_Years, const QString &p_SumKind);
 
 } // namespace qv::calcmode

@@ -4,6 +4,7 @@
 // dialog service, and OK, which saves the inputs in one transaction before the window unloads.
 // Each calculator is one instance per library (its shared()); tests may make their own.
 #include "dao/database.h"
+#include "qvcalcmode_export.h"
 
 #include <QDialog>
 #include <QHash>
@@ -14,7 +15,7 @@ class QPushButton;
 
 namespace qv::calcmode {
 
-class CalcForm : public QDialog
+class QVCALCMODE_EXPORT CalcForm : public QDialog
 {
     Q_OBJECT
 

@@ -15,7 +15,7 @@ class Grid;
 
 namespace qv::calcmode {
 
-class FrmOther_GZF : public CalcForm
+class QVCALCMODE_EXPORT FrmOther_GZF : public CalcForm
 {
     Q_OBJECT
 

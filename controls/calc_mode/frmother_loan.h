@@ -6,7 +6,7 @@
 
 namespace qv::calcmode {
 
-class FrmOther_Loan : public LoanForm
+class QVCALCMODE_EXPORT FrmOther_Loan : public LoanForm
 {
     Q_OBJECT
 

@@ -9,7 +9,7 @@ class QLabel;
 
 namespace qv::calcmode {
 
-class FrmOther_LoanR : public LoanForm
+class QVCALCMODE_EXPORT FrmOther_LoanR : public LoanForm
 {
     Q_OBJECT
 

@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace qv::calcmode {
 
-class FrmOther_YBF : public CalcForm
+class QVCALCMODE_EXPORT FrmOther_YBF : public CalcForm
 {
     Q_OBJECT
 

@@ -22,7 +22,7 @@ class Grid;
 
 namespace qv::calcmode {
 
-class LoanForm : public CalcForm
+class QVCALCMODE_EXPORT LoanForm : public CalcForm
 {
     Q_OBJECT
 

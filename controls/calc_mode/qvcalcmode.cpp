@@ -26,7 +26,8 @@
 #include <QTextEdit>
 
 using namespace qv::com;
-using qv::calcmode::CalcForm;
+
+namespace qv::calcmode {
 
 namespace {
 
@@ -78,7 +79,7 @@ QvCalcModePrivate::QvCalcModePrivate(QvCalcMode *owner)
     , txtSM(new QTextEdit(owner))
     , btnMore(new QPushButton(QStringLiteral("设置…"), owner))
     , grid(new qv::grid::Grid(owner))
-    , detail(new qv::calcmode::DetailList(grid, context, owner))
+    , detail(new DetailList(grid, context, owner))
 {
 }
 
@@ -87,7 +88,7 @@ void QvCalcModePrivate::guarded(const QString &p_What, const std::function<void(
     try {
         p_Handler();
     } catch (const std::exception &e) {
-        qv::calcmode::ShowFailure(p_What, e, q);
+        ShowFailure(p_What, e, q);
     }
 }
 
@@ -202,7 +203,7 @@ std::optional<QString> QvCalcModePrivate::itemTrait() const
 
 CalcForm *QvCalcModePrivate::calculator(const QString &p_Trait) const
 {
-    return qv::calcmode::CalculatorForTrait(p_Trait, {appPath, context.workFile, context.workId});
+    return CalculatorForTrait(p_Trait, {appPath, context.workFile, context.workId});
 }
 
 void QvCalcModePrivate::optionBZ()
@@ -216,7 +217,7 @@ void QvCalcModePrivate::optionBZ()
     form->Reload();
     const double amount = form->GetSumPrice();
     if (form->overflowed())
-        qv::ui::warn(qv::calcmode::kOverflow, qv::calcmode::kTitle, q);
+        qv::ui::warn(kOverflow, kTitle, q);
     raise(QvCalcMode::BZ, qv::NumberText(amount));
 }
 
@@ -280,7 +281,7 @@ QvCalcMode::QvCalcMode(QWidget *parent) : Control(parent), d(std::make_unique<Qv
     connect(d->cboEdit, &QComboBox::activated, this, [this](int index) { d->feeKeyPicked(index); });
     connect(d->cboParaFL, &QComboBox::activated, this, [this](int index) { d->rateChosen(index); });
     d->cboEdit->lineEdit()->installEventFilter(this);
-    connect(d->detail, &qv::calcmode::DetailList::totalChanged, this,
+    connect(d->detail, &DetailList::totalChanged, this,
             [this](double total) { d->raise(QvCalcMode::QD, qv::NumberText(total)); });
 
     RefreshF();
@@ -294,24 +295,6 @@ void QvCalcMode::initProperties()
     d->showBorder = true;
     d->shape->setLineColor(kDefaultBorder);
     d->shape->setVisible(true);
-}
-
-void QvCalcMode::readProperties(const PropertyBag &bag)
-{
-    step("ShowBorder", [&] { d->showBorder = booleanValue(bag.readProperty(QStringLiteral("ShowBorder"), true)); });
-    step("BorderColor", [&] {
-        d->shape->setLineColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor"), oleColorToLong(kDefaultBorder))));
-    });
-    d->shape->setVisible(d->showBorder);
-}
-
-void QvCalcMode::writeProperties(PropertyBag &bag)
-{
-    step("ShowBorder", [&] { bag.writeProperty(QStringLiteral("ShowBorder"), d->showBorder, true); });
-    step("BorderColor", [&] {
-        bag.writeProperty(QStringLiteral("BorderColor"), oleColorToLong(d->shape->lineColor()), oleColorToLong(kDefaultBorder));
-    });
-    d->shape->setVisible(d->showBorder);
 }
 
 void QvCalcMode::resizeControl() { d->resizeControls(); }
@@ -330,7 +313,6 @@ void QvCalcMode::setShowBorder(bool p_Border)
 {
     d->showBorder = p_Border;
     d->shape->setVisible(p_Border);
-    notifyChanged(QStringLiteral("ShowBorder"));
 }
 
 OleColor QvCalcMode::BorderColor() const { return d->shape->lineColor(); }
@@ -338,7 +320,6 @@ OleColor QvCalcMode::BorderColor() const { return d->shape->lineColor(); }
 void QvCalcMode::setBorderColor(OleColor p_Color)
 {
     d->shape->setLineColor(p_Color);
-    notifyChanged(QStringLiteral("BorderColor"));
 }
 
 bool QvCalcMode::ShowCol_FY() const { return d->context.showFeeColumns; }
@@ -387,16 +368,17 @@ bool QvCalcMode::eventFilter(QObject *watched, QEvent *event)
     return Control::eventFilter(watched, event);
 }
 
-namespace {
-
-const DispatchRegistration calcModeDispatch(&QvCalcMode::staticMetaObject, [] {
+DispatchTable QvCalcMode::dispatchTable()
+{
     return DispatchBuilder<QvCalcMode>()
         .property(0x68030040, QStringLiteral("WorkFileName"), &QvCalcMode::WorkFileName, &QvCalcMode::setWorkFileName)
         .put(0x6803003F, QStringLiteral("DataPath"), &QvCalcMode::setDataPath)
         .property(0x6803003E, QStringLiteral("WorkID"), &QvCalcMode::WorkID, &QvCalcMode::setWorkID)
         .property(0x6803003D, QStringLiteral("NodeID"), &QvCalcMode::NodeID, &QvCalcMode::setNodeID)
         .property(0x6803003C, QStringLiteral("ShowBorder"), &QvCalcMode::ShowBorder, &QvCalcMode::setShowBorder)
+        .persist(true)
         .property(0x6803003B, QStringLiteral("BorderColor"), &QvCalcMode::BorderColor, &QvCalcMode::setBorderColor)
+        .persist(kDefaultBorder)
         .property(0x6803003A, QStringLiteral("ShowCol_FY"), &QvCalcMode::ShowCol_FY, &QvCalcMode::setShowCol_FY)
         .property(0x68030039, QStringLiteral("CalcMode"), &QvCalcMode::CalcMode, &QvCalcMode::setCalcMode)
         .put(0x680300A5, QStringLiteral("SetWffs"), &QvCalcMode::SetWffs)
@@ -415,11 +397,15 @@ const DispatchRegistration calcModeDispatch(&QvCalcMode::staticMetaObject, [] {
         .method(0x600300A4, QStringLiteral("RefreshParaFL"), &QvCalcMode::RefreshParaFL)
         .event(1, QStringLiteral("ChangeOutlayState"), &QvCalcMode::ChangeOutlayState)
         .table();
-});
+}
 
+namespace {
+const DispatchRegistration registration(&QvCalcMode::staticMetaObject, &QvCalcMode::dispatchTable);
 } // namespace
+
+} // namespace qv::calcmode
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvCalcMode>(QStringLiteral("QvCalcMode.QvCalcMode"));
+    registry.registerClass<qv::calcmode::QvCalcMode>(QStringLiteral("QvCalcMode.QvCalcMode"));
 }

@@ -4,6 +4,7 @@
 // calculator chosen by the item's trait. It stores only the detail list and, through the
 // calculators, their inputs; the mode, formula and amount go to the host in ChangeOutlayState.
 #include "com/control.h"
+#include "qvcalcmode_export.h"
 
 #include <memory>
 
@@ -12,13 +13,15 @@ class QComboBox;
 namespace qv::grid {
 class Grid;
 }
-namespace qv::bar {
-class Bar;
+namespace qv::com {
+class DispatchTable;
 }
+
+namespace qv::calcmode {
 
 class QvCalcModePrivate;
 
-class QvCalcMode : public qv::com::Control
+class QVCALCMODE_EXPORT QvCalcMode : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{5C3E9A41-7B2D-4E8F-9A16-3D0B8C7E2F51}")
@@ -37,8 +40,6 @@ public:
     ~QvCalcMode() override;
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
 
     // Context; the setters only store (checked by the members that open the databases).
     QString WorkFileName() const;
@@ -50,7 +51,7 @@ public:
     // The fee item's Items.ID, 32-bit so that items past 32767 can be given.
     qint32 NodeID() const;
     void setNodeID(qint32 p_NodeID);
-    // Persisted; each let notifies the container under its key.
+    // Persisted under their names; a let through the interface notifies the container.
     bool ShowBorder() const;
     void setShowBorder(bool p_Border);
     // The border's current line colour. Errors (let): com::ComError for a value that is no colour.
@@ -94,8 +95,11 @@ public:
     QComboBox *formulaBox() const;
     QComboBox *rateBox() const;
 
+    static qv::com::DispatchTable dispatchTable();
+
 signals:
-    void ChangeOutlayState(QvCalcMode::OutlayState &p_OutlayState, QString &p_Value);
+    // The state by its full name, which late-bound handlers look it up by.
+    void ChangeOutlayState(qv::calcmode::QvCalcMode::OutlayState &p_OutlayState, QString &p_Value);
 
 protected:
     void resizeControl() override;
@@ -105,3 +109,5 @@ private:
     friend class QvCalcModePrivate;
     std::unique_ptr<QvCalcModePrivate> d;
 };
+
+} // namespace qv::calcmode

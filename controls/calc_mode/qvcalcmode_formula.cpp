@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-using namespace qv::calcmode;
+namespace qv::calcmode {
 
 void QvCalcModePrivate::setFormulaText(const QString &p_Text)
 {
@@ -110,3 +110,5 @@ void QvCalcMode::RefreshParaFL()
     d->lblParaName->show();
     d->cboParaFL->show();
 }
+
+} // namespace qv::calcmode

@@ -17,8 +17,8 @@ class QRadioButton;
 class QTextEdit;
 
 namespace qv::calcmode {
+
 class CalcForm;
-}
 
 // The border: a rectangle in the line colour over the whole panel; it takes no mouse input.
 class ShapeBox : public QWidget
@@ -54,7 +54,7 @@ public:
     void optionBZ();
     // The item's Items.Trait; nullopt when the work database has no row of the node ID.
     std::optional<QString> itemTrait() const;
-    qv::calcmode::CalcForm *calculator(const QString &p_Trait) const;
+    CalcForm *calculator(const QString &p_Trait) const;
     void openCalculator();
 
     // The formula box: its text as the panel knows it, changed by typing, a pick or in code.
@@ -64,7 +64,7 @@ public:
     void rateChosen(int p_Index);
 
     QvCalcMode *q;
-    qv::calcmode::DetailContext context;
+    DetailContext context;
     QString appPath;
     QString calcMode;
     QString wffs;
@@ -85,5 +85,7 @@ public:
     QTextEdit *txtSM;
     QPushButton *btnMore;
     qv::grid::Grid *grid;
-    qv::calcmode::DetailList *detail;
+    DetailList *detail;
 };
+
+} // namespace qv::calcmode

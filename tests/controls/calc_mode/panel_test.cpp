@@ -31,13 +31,13 @@ QStringList itemsOf(const QComboBox *p_Box)
 TEST(QvCalcModeLibrary, shouldCreateThePanelByItsIdentifierWithItsIdentities)
 {
     std::unique_ptr<QWidget> control(qv::com::ControlRegistry::instance().create("QvCalcMode.QvCalcMode"));
-    ASSERT_NE(qobject_cast<QvCalcMode *>(control.get()), nullptr);
+    ASSERT_NE(qobject_cast<qv::calcmode::QvCalcMode *>(control.get()), nullptr);
     const QMetaObject *meta = control->metaObject();
     EXPECT_STREQ(meta->classInfo(meta->indexOfClassInfo("ClassID")).value(), "{5C3E9A41-7B2D-4E8F-9A16-3D0B8C7E2F51}");
     EXPECT_EQ(get(control.get(), id::BorderColor).toUInt(), qv::com::rgb(128, 128, 128));
     EXPECT_TRUE(get(control.get(), id::ShowBorder).toBool());
     // The detail list is laid out at Initialize, without a database
-    const qv::grid::Grid &g = *static_cast<QvCalcMode *>(control.get())->grid();
+    const qv::grid::Grid &g = *static_cast<qv::calcmode::QvCalcMode *>(control.get())->grid();
     EXPECT_EQ(calcfixture::rowText(g, 0, 0, 10), "序号|项目名称|单位|数量|单价|运杂费|采保费率%|合价|备注|材料ID|标记");
     EXPECT_EQ(g.rows(), 10);
     EXPECT_EQ(g.textMatrix(9, 0), "9");
@@ -181,7 +181,7 @@ TEST_F(PanelTest, shouldLayTheControlsOutInTwipsAndKeepThoseThatNoLongerFit)
 
 TEST_F(PanelTest, shouldKeepTheBorderInTheBagOnlyWhenItDiffersFromTheDefault)
 {
-    QSignalSpy notices(panel.get(), &QvCalcMode::propertyChanged);
+    QSignalSpy notices(panel.get(), &qv::calcmode::QvCalcMode::propertyChanged);
     put(panel.get(), id::BorderColor, qv::com::rgb(128, 128, 128));
     EXPECT_EQ(qv::com::saveProperties(panel.get()).count(), 0);
     put(panel.get(), id::BorderColor, qv::com::rgb(0, 0, 255));
@@ -193,11 +193,11 @@ TEST_F(PanelTest, shouldKeepTheBorderInTheBagOnlyWhenItDiffersFromTheDefault)
     const PropertyBag bag = qv::com::saveProperties(panel.get());
     EXPECT_EQ(bag.keys(), (QStringList{"ShowBorder", "BorderColor"}));
 
-    QvCalcMode again;
+    qv::calcmode::QvCalcMode again;
     again.readProperties(bag);
     EXPECT_FALSE(again.ShowBorder());
     EXPECT_EQ(again.BorderColor(), qv::com::rgb(0, 0, 255));
-    QvCalcMode fresh;
+    qv::calcmode::QvCalcMode fresh;
     fresh.readProperties(PropertyBag());
     EXPECT_EQ(fresh.BorderColor(), qv::com::rgb(128, 128, 128)) << "a bag without BorderColor";
 }

@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         events.clear();
-        panel = std::make_unique<QvCalcMode>();
+        panel = std::make_unique<qv::calcmode::QvCalcMode>();
         panel->readProperties(qv::com::PropertyBag());
         panel->resize(900, 320);
         panel->show();
@@ -136,7 +136,7 @@ protected:
          {QStringLiteral("Items_Price"), {"ItemsID", "Key", "Price"}, {{1, "$JAF$", 1000000}}},
          {QStringLiteral("SavePriceIndex"), {"Code", "Key", "Name"}, {{2, "JAF", "建安费"}, {1, " ZJF ", " 直接费 "}}},
          {QStringLiteral("Other_YBF"), {"WorkID", "Interest", "Year"}, {{1, "5", "3"}}}});
-    std::unique_ptr<QvCalcMode> panel;
+    std::unique_ptr<qv::calcmode::QvCalcMode> panel;
     QStringList events;
 };
 

@@ -16,7 +16,7 @@ TEST(SamplePanel, shouldReportTheAmountOfEveryFeeItemOfTheOtherCosts)
 {
     qv::test::TempFolder folder;
     const qv::sample::SampleFolders sample = qv::sample::BuildSample(folder.path(), QStringLiteral(QV_SCHEMA_DIR));
-    QvCalcMode panel;
+    qv::calcmode::QvCalcMode panel;
     panel.readProperties(qv::com::PropertyBag());
     panel.resize(900, 300);
     QStringList events;
