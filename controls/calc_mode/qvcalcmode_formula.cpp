@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 namespace qv::calcmode {
@@ -35,8 +36,15 @@ void QvCalcModePrivate::formulaChanged(const QString &p_Text)
 void QvCalcModePrivate::feeKeyPicked(int p_Index)
 {
     // The key replaces the whole formula; the item's name is dropped.
-    if (p_Index >= 0)
-        setFormulaText(FeeKeyOfItem(cboEdit->itemText(p_Index)));
+    if (p_Index < 0)
+        return;
+    const QString key = FeeKeyOfItem(cboEdit->itemText(p_Index));
+    {
+        // No item stays current, so Enter in the typed text never picks the item again.
+        const QSignalBlocker quiet(cboEdit);
+        cboEdit->setCurrentIndex(-1);
+    }
+    setFormulaText(key);
 }
 
 void QvCalcModePrivate::rateChosen(int p_Index)

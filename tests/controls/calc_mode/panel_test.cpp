@@ -119,6 +119,11 @@ TEST_F(PanelTest, shouldOfferTheFeeKeysAndReplaceTheFormulaByAPickedKey)
         EXPECT_EQ(events.last(), QStringLiteral("2:") + QString::fromLatin1(key)) << "the key alone reaches the host";
     }
     EXPECT_EQ(events.size(), 3);
+    // Enter after typing keeps the typed formula: no item stays picked
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("*2"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box->currentText(), "$A*2");
+    EXPECT_EQ(events.last(), "2:$A*2");
 }
 
 TEST_F(PanelTest, shouldListTheRateChoicesOfTheParameterAndWriteTheChoiceIntoTheFormula)
