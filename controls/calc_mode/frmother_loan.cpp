@@ -16,6 +16,8 @@ namespace qv::calcmode {
 
 namespace {
 
+constexpr double kGridHeight = 4700;
+
 enum Col { XH = 0, Name = 1, Price = 2, Rate = 3, Year = 4, RateTag = 5, SumPrice = 6, SM = 7 };
 
 // A stored text that is exactly "0" shows as an empty cell.
@@ -79,10 +81,10 @@ void FrmOther_Loan::saveInputs(const dao::Database &p_DB)
 
 void FrmOther_Loan::layoutForm()
 {
-    const double w = widthTwips(this), h = heightTwips(this);
-    const double gridHeight = std::max(0.0, h - 900);
-    placeTwips(m_grid, 10, 10, std::max(0.0, w - 20), gridHeight);
-    placeTotalLine(gridHeight + 200, w);
+    // The grid keeps its height; only its left, top and width follow the form.
+    const double w = widthTwips(this);
+    placeTwips(m_grid, 10, 10, std::max(0.0, w - 20), kGridHeight);
+    placeTotalLine(10 + kGridHeight + 200, w);
 }
 
 void FrmOther_Loan::renumber()

@@ -16,6 +16,8 @@ namespace qv::calcmode {
 
 namespace {
 
+constexpr double kGridHeight = 4700;
+
 enum Col { Year = 0, Price = 1, Rate = 2, SM = 3, SumPrice = 4 };
 
 } // namespace
@@ -65,12 +67,12 @@ void FrmOther_LoanR::saveInputs(const dao::Database &p_DB)
 
 void FrmOther_LoanR::layoutForm()
 {
-    const double w = widthTwips(this), h = heightTwips(this);
+    // The grid keeps its height; only its left, top and width follow the form.
+    const double w = widthTwips(this);
     placeTwips(m_lblSM, 100, 100, std::max(0.0, w - 200), 300);
     const double top = 100 + 300 + 120;
-    const double gridHeight = std::max(0.0, h - top - 900);
-    placeTwips(m_grid, 10, top, std::max(0.0, w - 20), gridHeight);
-    placeTotalLine(top + gridHeight + 200, w);
+    placeTwips(m_grid, 10, top, std::max(0.0, w - 20), kGridHeight);
+    placeTotalLine(top + kGridHeight + 200, w);
 }
 
 void FrmOther_LoanR::labelYears()
