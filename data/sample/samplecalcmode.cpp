@@ -1,5 +1,6 @@
 #include "samplecalcmode.h"
 
+#include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/tablerows.h"
 #include "foundation/keyinfo.h"
@@ -97,6 +98,12 @@ void BuildCalcModeSample(const SampleFolders &p_Folders, const QString &p_Schema
     buildSystem(p_Folders, p_SchemaDir);
 
     const dao::Database work = OpenDB(p_Folders.workDBFullName);
+    if (!work.hasTable(QStringLiteral("Items_Price"))) {
+        QFile ddl(schemaFile(p_SchemaDir, "workdb_costs"));
+        if (!ddl.open(QIODevice::ReadOnly))
+            throw dao::DaoError(ddl.fileName(), QString(), QStringLiteral("cannot read the DDL file"));
+        work.executeScript(QString::fromUtf8(ddl.readAll()));
+    }
     auto [id, ocode] = nextItem(work);
     const qint32 group = id;
     dao::TableRows items{QStringLiteral("Items"),

@@ -11,7 +11,8 @@ namespace qv::sample {
 inline const QString kCalcModeGroup = QStringLiteral("第二部分 工程建设其他费用");
 
 // Adds the fee items and their rows to the sample's work database (built with
-// "workdb_calcmode") and builds the three system databases of the application folder.
+// "workdb_calcmode") and builds the three system databases of the application folder. It runs
+// after the sample's fee content and adds the cost components' table only where that did not.
 // Errors: dao::DaoError (an unreadable DDL file, a write that fails), std::runtime_error
 // naming a file that cannot be replaced.
 void BuildCalcModeSample(const SampleFolders &p_Folders, const QString &p_SchemaDir);

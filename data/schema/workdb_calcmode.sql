@@ -1,5 +1,5 @@
 -- Work database: the tables of the calculation-mode panel and its calculators. Built after
--- keyinfo.sql and workdb.sql (and after the fee-base tables when a database has them).
+-- keyinfo.sql and workdb.sql; the reserve also reads Items_Price of workdb_costs.sql.
 
 -- The detail lists: one list per work and fee item (an Items.ID), in OCode order.
 -- Tag "Sum" marks a subtotal row. NodeID is 32-bit like the Items.ID it names.
@@ -54,19 +54,9 @@ CREATE TABLE Other_YBF (
 );
 
 -- The fee keys the host saves for a work's formulas, in Code order.
-CREATE TABLE IF NOT EXISTS SavePriceIndex (
+CREATE TABLE SavePriceIndex (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Code LONG,
     "Key" TEXT(50) COLLATE NOCASE,
     Name TEXT(255) COLLATE NOCASE
 );
-
--- Cost components of items, written by the host. Another schema file of the work database may
--- define the table first; this definition then stands back.
-CREATE TABLE IF NOT EXISTS Items_Price (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    ItemsID LONG,
-    "Key" TEXT(50) COLLATE NOCASE,
-    Price DOUBLE
-);
-CREATE INDEX IF NOT EXISTS Items_Price_Item ON Items_Price (ItemsID, "Key");

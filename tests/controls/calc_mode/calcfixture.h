@@ -111,7 +111,8 @@ inline void rightClickCommand(qv::ui::ScriptedDialogs &p_Script, qv::grid::Grid 
 inline QString workDatabase(const qv::test::TempFolder &p_Folder, const QList<qv::test::TableRows> &p_Rows = {})
 {
     return qv::test::createDatabase(p_Folder.file(QStringLiteral("work.mdb")),
-                                    {QStringLiteral("keyinfo"), QStringLiteral("workdb"), QStringLiteral("workdb_calcmode")},
+                                    {QStringLiteral("keyinfo"), QStringLiteral("workdb"), QStringLiteral("workdb_costs"),
+                                     QStringLiteral("workdb_calcmode")},
                                     p_Rows);
 }
 
