@@ -263,19 +263,23 @@ QvCalcMode::QvCalcMode(QWidget *parent) : Control(parent), d(std::make_unique<Qv
     for (const Design &design : kDesign)
         model().place(findChild<QWidget *>(QString::fromLatin1(design.name)), TwipsRect{0, 0, design.width, design.height});
 
-    const std::pair<QRadioButton *, void (QvCalcModePrivate::*)()> options[] = {
-        {d->optDE, &QvCalcModePrivate::optionDE},
-        {d->optGS, &QvCalcModePrivate::optionGS},
-        {d->optQD, &QvCalcModePrivate::optionQD},
-        {d->optBZ, &QvCalcModePrivate::optionBZ}};
-    for (const auto &[option, handler] : options) {
-        connect(option, &QRadioButton::toggled, this, [this, option, handler](bool on) {
+    const struct
+    {
+        QRadioButton *option;
+        void (QvCalcModePrivate::*handler)();
+        const char *what;
+    } options[] = {{d->optDE, &QvCalcModePrivate::optionDE, "定额组价"},
+                   {d->optGS, &QvCalcModePrivate::optionGS, "公式计算"},
+                   {d->optQD, &QvCalcModePrivate::optionQD, "费用明细"},
+                   {d->optBZ, &QvCalcModePrivate::optionBZ, "特殊计费项的计算"}};
+    for (const auto &o : options) {
+        connect(o.option, &QRadioButton::toggled, this, [this, handler = o.handler, what = o.what](bool on) {
             if (on)
-                d->guarded(option->text(), [this, handler] { (d.get()->*handler)(); });
+                d->guarded(QString::fromUtf8(what), [this, handler] { (d.get()->*handler)(); });
         });
     }
     connect(d->btnMore, &QPushButton::clicked, this, [this] {
-        d->guarded(QStringLiteral("打开特殊计费项的计算"), [this] { d->openCalculator(); });
+        d->guarded(QStringLiteral("特殊计费项的计算"), [this] { d->openCalculator(); });
     });
     connect(d->cboEdit->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) { d->formulaChanged(text); });
     connect(d->cboEdit, &QComboBox::activated, this, [this](int index) { d->feeKeyPicked(index); });
