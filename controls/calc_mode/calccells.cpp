@@ -13,6 +13,4 @@ QString StoredNumberText(const QVariant &p_Value, bool p_BlankZero)
     return p_BlankZero && number == 0 ? QString() : NumberText(number);
 }
 
-QString ZeroToEmpty(const QString &p_Text) { return Val(p_Text) == 0 ? QString() : p_Text; }
-
 } // namespace qv::calcmode

@@ -11,7 +11,4 @@ namespace qv::calcmode {
 // otherwise, and "" for zero too when p_BlankZero.
 QString StoredNumberText(const QVariant &p_Value, bool p_BlankZero);
 
-// "" when the leading number of the text is 0, else the text unchanged.
-QString ZeroToEmpty(const QString &p_Text);
-
 } // namespace qv::calcmode
