@@ -90,8 +90,11 @@ void buildParameters(const QString &p_System, const QString &p_SchemaDir)
 {
     const QString file = p_System + QStringLiteral("ParaFL.mdb");
     removeOld(file);
+    // One kind of database with the application folder's: the calculation-mode tables are there,
+    // empty.
     dao::Database db = m_DBEngine().createDatabaseFromFiles(
-        file, {schemaFile(p_SchemaDir, "keyinfo"), schemaFile(p_SchemaDir, "parafl")});
+        file, {schemaFile(p_SchemaDir, "keyinfo"), schemaFile(p_SchemaDir, "parafl"),
+               schemaFile(p_SchemaDir, "parafl_calcmode")});
     dao::insertRows(db, {{QStringLiteral("BaseLink"),
                           {"Name", "LinkName"},
                           {{"<RGF>", "$RGF_DE$"}, {"<CLF>", "$CLF_DE$"}, {"<JXF>", "$JXF_DE$"},
@@ -156,7 +159,9 @@ QList<QVariantList> componentRows(const dao::Database &p_Work)
 void fillWork(const SampleFolders &p_F, const QString &p_SchemaDir)
 {
     const dao::Database work = OpenDB(p_F.workDBFullName);
-    work.executeScript(readDDL(schemaFile(p_SchemaDir, "workdb_costs")) + readDDL(schemaFile(p_SchemaDir, "workinfo")));
+    for (const auto &[table, schema] : {std::pair{"Items_Price", "workdb_costs"}, std::pair{"WorkInfo", "workinfo"}})
+        if (!work.hasTable(QString::fromLatin1(table)))
+            work.executeScript(readDDL(schemaFile(p_SchemaDir, schema)));
 
     dao::TableRows fees{QStringLiteral("FY"), {"Level", "WorkID", "QFClass", "NodeID", "Code", "Key", "Name", "FL", "Wffs", "CalcKey"}, {}};
     dao::TableRows files{QStringLiteral("FY_FLFileName"), {"WorkID", "QFClass", "FL_FileName", "FY_FileName", "Coe"}, {}};

@@ -3,7 +3,7 @@
 #include "dao/connection_p.h"
 #include "dao/daoerror.h"
 #include "dao/engine.h"
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/transaction.h"
 
 #include <QFileInfo>
@@ -80,7 +80,7 @@ QString createTableSql(const QString &qualifiedName, const QList<FieldDef> &fiel
 
 bool indexNameTaken(const Database &db, const QString &name)
 {
-    Query q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"), {name});
+    RowReader q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"), {name});
     return q.next();
 }
 

@@ -2,7 +2,7 @@
 
 #include "storedvalue.h"
 
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
 
@@ -73,7 +73,7 @@ QList<ComponentSum> SumComponents(const qv::dao::Database &p_DB, const CostScope
     }
     params += keyValues;
     QList<ComponentSum> byNumber(keys.size());
-    qv::dao::Query q(p_DB, sql + QStringLiteral(" AND +p.\"Key\" IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+    qv::dao::RowReader q(p_DB, sql + QStringLiteral(" AND +p.\"Key\" IN (%1)").arg(marks.join(QLatin1Char(','))), params);
     while (q.next()) {
         const QVariant number = q.value(0);
         const QVariant price = q.value(1);

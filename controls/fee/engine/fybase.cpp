@@ -7,7 +7,7 @@
 #include "worklookups.h"
 #include "wffstext.h"
 
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -49,10 +49,10 @@ FYBaseList CalcFYBase(const QString &p_DataPath, const QString &p_FLFileName, co
     const QString listClass = p_QFClass.isEmpty() ? GetDefaultQFClass(work, p_WorkID) : p_QFClass;
     FYBaseList list;
     {
-        qv::dao::Query rows(work, QStringLiteral("SELECT Wffs FROM FY WHERE WorkID=? AND QFClass=? ORDER BY rowid"),
+        qv::dao::RowReader rows(work, QStringLiteral("SELECT Wffs FROM FY WHERE WorkID=? AND QFClass=? ORDER BY rowid"),
                             {p_WorkID, listClass});
         while (rows.next())
-            CollectFYBase(qv::dao::text(rows.value(0)), list);
+            CollectFYBase(rows.text(0), list);
     }
     ValueFYBase(list, parameters, work, {p_DataPath, p_WorkID, p_QFClass, p_NodeID});
     work.close();
@@ -109,7 +109,7 @@ QString GetQFClassList(const QString &p_WorkDBFullName, short p_WorkID, qint32 p
             classes.append(c);
     };
     if (p_NodeID < 1) {
-        qv::dao::Query q(work, QStringLiteral("SELECT QFClass FROM Items WHERE WorkID=? GROUP BY QFClass"), {p_WorkID});
+        qv::dao::RowReader q(work, QStringLiteral("SELECT QFClass FROM Items WHERE WorkID=? GROUP BY QFClass"), {p_WorkID});
         while (q.next())
             take(q.value(0));
     } else {
@@ -119,7 +119,7 @@ QString GetQFClassList(const QString &p_WorkDBFullName, short p_WorkID, qint32 p
             sql += QStringLiteral(" AND TableClass=?");
             params << p_TableClass;
         }
-        qv::dao::Query q(work, sql + QStringLiteral(" ORDER BY OCode, rowid"), params);
+        qv::dao::RowReader q(work, sql + QStringLiteral(" ORDER BY OCode, rowid"), params);
         bool inside = false;
         double level = 0;
         while (q.next()) {

@@ -4,7 +4,7 @@
 #include "pricedifference.h"
 #include "worklookups.h"
 
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
 #include "foundation/wholenumber.h"
@@ -30,7 +30,7 @@ QHash<QString, QString> readAliases(const qv::dao::Database &parameters, const Q
         rows << QStringLiteral("(?, ?)");
         params << qlonglong(n) << names[n];
     }
-    qv::dao::Query q(parameters,
+    qv::dao::RowReader q(parameters,
                      QStringLiteral("WITH k(n, Name) AS (VALUES %1) SELECT k.n, b.LinkName FROM k "
                                     "JOIN BaseLink b ON b.Name=k.Name ORDER BY k.n, b.rowid")
                          .arg(rows.join(QLatin1Char(','))),
@@ -38,7 +38,7 @@ QHash<QString, QString> readAliases(const qv::dao::Database &parameters, const Q
     while (q.next()) {
         const QString &name = names[q.value(0).toLongLong()];
         if (!links.contains(name))
-            links.insert(name, qv::dao::text(q.value(1)));
+            links.insert(name, q.text(1));
     }
     return links;
 }

@@ -3,7 +3,7 @@
 #include "storedvalue.h"
 #include "worklookups.h"
 
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/mateprice.h"
@@ -163,7 +163,7 @@ bool preferred(bool ownLibrary, qint64 row, bool currentOwn, qint64 currentRow, 
 // after are bound behind them. onRow gets each result row.
 void forResources(const qv::dao::Database &db, const QList<Resource> &resources, const QList<int> &which,
                   const QString &sql, const QVariantList &after,
-                  const std::function<void(const qv::dao::Query &)> &onRow)
+                  const std::function<void(const qv::dao::RowReader &)> &onRow)
 {
     for (qsizetype from = 0; from < which.size(); from += kResourcesPerQuery) {
         const qsizetype to = std::min(from + kResourcesPerQuery, which.size());
@@ -174,7 +174,7 @@ void forResources(const qv::dao::Database &db, const QList<Resource> &resources,
             values << QStringLiteral("(?,?,?,?)");
             params << which[i] << r.mateID << r.mateKey << r.deKey;
         }
-        qv::dao::Query q(db, sql.arg(values.join(QLatin1Char(','))), params + after);
+        qv::dao::RowReader q(db, sql.arg(values.join(QLatin1Char(','))), params + after);
         while (q.next())
             onRow(q);
     }
@@ -253,7 +253,7 @@ private:
                 params << list[i];
                 marks << QStringLiteral("?");
             }
-            qv::dao::Query q(db,
+            qv::dao::RowReader q(db,
                              QStringLiteral("SELECT MateID, Price FROM Price WHERE MateID IN (%1) ORDER BY rowid")
                                  .arg(marks.join(QLatin1Char(','))),
                              params);
@@ -310,7 +310,7 @@ struct PriceDifferencePlan::Data
     void readRows(qint32 nodeID, QList<ResourceRow> &rows, QList<Resource> &resources) const;
     // Adds the row the query stands on (unless it is of another kind); returns its resource, -1
     // for a row of another kind.
-    int addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows, QList<Resource> &resources,
+    int addRow(qint32 nodeID, const qv::dao::RowReader &q, QList<ResourceRow> &rows, QList<Resource> &resources,
                QHash<ResourceKey, int> &resourceOf, QHash<GroupKey, int> &groupOf) const;
     // The work's prices and the library prices of the resources without MateInfo, and the
     // ready-mix test of the mixes.
@@ -344,7 +344,7 @@ void PriceDifferencePlan::Data::readRows(qint32 nodeID, QList<ResourceRow> &rows
     QHash<GroupKey, int> groupOf;       // a group of rows -> its index
     qint64 lastRow = -1;
     int lastResource = -1;
-    qv::dao::Query q(db, sql.arg(columns, info), params);
+    qv::dao::RowReader q(db, sql.arg(columns, info), params);
     while (q.next()) {
         const qint64 analyzRow = q.value(0).toLongLong();
         if (analyzRow != lastRow) {
@@ -367,17 +367,17 @@ void PriceDifferencePlan::Data::readRows(qint32 nodeID, QList<ResourceRow> &rows
     }
 }
 
-int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::Query &q, QList<ResourceRow> &rows,
+int PriceDifferencePlan::Data::addRow(qint32 nodeID, const qv::dao::RowReader &q, QList<ResourceRow> &rows,
                                       QList<Resource> &resources, QHash<ResourceKey, int> &resourceOf,
                                       QHash<GroupKey, int> &groupOf) const
 {
-    const QString mateKind = qv::dao::text(q.value(4));
+    const QString mateKind = q.text(4);
     const QChar kind = mateKind.isEmpty() ? QChar() : upperAscii(mateKind[0]);
     if (!kinds.contains(kind))
         return -1;
     const qint32 mateID = qint32(StoredNumber(q.value(1)));
-    const QString mateKey = qv::dao::text(q.value(2));
-    const QString deKey = qv::dao::text(q.value(3));
+    const QString mateKey = q.text(2);
+    const QString deKey = q.text(3);
     const ResourceKey resourceKey{mateID, NoCaseKey(mateKey), NoCaseKey(deKey)};
     auto resource = resourceOf.constFind(resourceKey);
     if (resource == resourceOf.cend()) {
@@ -418,8 +418,8 @@ void PriceDifferencePlan::Data::readPrices(QList<Resource> &resources, const QLi
                  QStringLiteral("WITH r(n, MateID, MateKey, DEKey) AS (VALUES %1) "
                                 "SELECT r.n, m.rowid, m.DEKey=r.DEKey, m.PriceKey, m.Price FROM r CROSS JOIN MatePrice m "
                                 "ON m.WorkID=? AND m.MateID=r.MateID AND m.MateKey=r.MateKey"),
-                 {workID}, [&](const qv::dao::Query &q) {
-                     const std::optional<Price> price = priceOfKey(qv::dao::text(q.value(3)));
+                 {workID}, [&](const qv::dao::RowReader &q) {
+                     const std::optional<Price> price = priceOfKey(q.text(3));
                      if (!price)
                          return;
                      Resource &r = resources[int(q.value(0).toLongLong())];
@@ -440,7 +440,7 @@ void PriceDifferencePlan::Data::readPrices(QList<Resource> &resources, const QLi
                  QStringLiteral("WITH r(n, MateID, MateKey, DEKey) AS (VALUES %1) "
                                 "SELECT DISTINCT r.n FROM r CROSS JOIN Mate_Analyz s ON s.MateID=r.MateID "
                                 "AND s.MateKey=r.MateKey AND s.DEKey=r.DEKey AND s.WorkID=? AND s.NodeID=0 AND s.SH=1"),
-                 {workID}, [&](const qv::dao::Query &q) { resources[int(q.value(0).toLongLong())].readyMixedAtWork = true; });
+                 {workID}, [&](const qv::dao::RowReader &q) { resources[int(q.value(0).toLongLong())].readyMixedAtWork = true; });
 
     // Library prices: the market price only without a work price, the others always.
     LibraryPrices library(db, workID, dataPath + qv::kPriceRootName);

@@ -2,7 +2,7 @@
 
 #include "storedvalue.h"
 
-#include "dao/query.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/numbers.h"
 #include "foundation/workdb.h"
@@ -14,7 +14,7 @@ namespace {
 // The first column of the first row, Null when there is none.
 QVariant firstValue(const qv::dao::Database &db, const QString &sql, const QVariantList &params)
 {
-    qv::dao::Query q(db, sql, params);
+    qv::dao::RowReader q(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
 }
 
@@ -42,7 +42,7 @@ QString GetWorkInfoText(const qv::dao::Database &p_DB, short p_WorkID, const QSt
 short HasSHRow(const qv::dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
                const QString &p_DEKey, qint32 p_NodeID)
 {
-    qv::dao::Query q(p_DB,
+    qv::dao::RowReader q(p_DB,
                      QStringLiteral("SELECT 1 FROM Mate_Analyz WHERE WorkID=? AND MateID=? AND MateKey=? AND DEKey=? "
                                     "AND SH=1 AND NodeID IN (0, ?) LIMIT 1"),
                      {p_WorkID, p_MateID, p_MateKey, p_DEKey, p_NodeID < 1 ? 0 : p_NodeID});
