@@ -7,6 +7,7 @@
 #include "dao/engine.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "foundation/keyinfo.h"
 #include "tempfolder.h"
 #include "testdb.h"
 
@@ -183,6 +184,36 @@ TEST_F(DbUtilsTest, shouldRefuseACopyIntoAnExistingTableOrAMissingFileLeavingBot
     EXPECT_EQ(open(path).tableDefs(), QStringList{"FY"});
     EXPECT_EQ(fyRows(open(path)), QStringLiteral("1:A|1:B"));
     EXPECT_FALSE(work.hasTable(QStringLiteral("X")));
+}
+
+TEST_F(DbUtilsTest, shouldWriteARateDataFileAsTheFeeTableDoes)
+{
+    // Given rates, marks and particular-rate inputs of two works
+    {
+        const qv::dao::Database work = open(m_work);
+        work.execute(QStringLiteral("INSERT INTO FY_FL (WorkID, FL, Class, \"Value\", QFClass) VALUES "
+                                    "(1, 'FL_GLF', '', '5%', '土建'), (2, 'FL_GLF', '', '7%', '安装')"));
+        work.execute(QStringLiteral("INSERT INTO FY_Mark (WorkID, MarkKey, QFClass, \"Value\") VALUES (1, '工程类别', '土建', '二类')"));
+        work.execute(QStringLiteral("INSERT INTO PatCoe (WorkID, \"Key\", Coe, \"Value\") VALUES (2, 'GLF', '1', '3')"));
+    }
+    // When work 1's rate data file is written: a new file, the three tables, KeyInfo and its code
+    const QString path = m_folder.file(QStringLiteral("费率.SFL"));
+    CreateMDB(path);
+    const qv::dao::Database work = open(m_work);
+    for (const char *table : {"FY_FL", "FY_Mark", "PatCoe"})
+        CopyTableData(work, QString::fromUtf8(table), QString::fromUtf8(table), 1, path);
+    const qv::dao::Database file = open(path);
+    CopyTableDef(work, file, QStringLiteral("KeyInfo"), QStringLiteral("KeyInfo"));
+    SetKeyInfo(file, QStringLiteral("WithFLFile"), QStringLiteral("其他费率标准.KXFL"));
+
+    // Then the file holds the work's rows only, and the code
+    EXPECT_EQ(file.tableDefs(), (QStringList{"FY_FL", "FY_Mark", "PatCoe", "KeyInfo"}));
+    EXPECT_EQ(file.openRecordset(QStringLiteral("SELECT \"Value\" FROM FY_FL")).recordCount(), 1);
+    EXPECT_EQ(file.openRecordset(QStringLiteral("SELECT \"Value\" FROM FY_FL")).value(0).toString(), QStringLiteral("5%"));
+    EXPECT_EQ(file.openRecordset(QStringLiteral("SELECT * FROM FY_Mark")).recordCount(), 1);
+    EXPECT_TRUE(file.openRecordset(QStringLiteral("SELECT * FROM PatCoe")).eof());
+    EXPECT_EQ(qv::GetKeyInfo(file, QStringLiteral("WithFLFile")), QStringLiteral("其他费率标准.KXFL"));
+    EXPECT_TRUE(TableExists(file, QStringLiteral("KeyInfo")));
 }
 
 TEST(GetWithMateKey, shouldNameTheMaterialLibraryOfTheQuotaLibraryWithThatKey)
