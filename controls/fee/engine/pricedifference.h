@@ -35,7 +35,8 @@ class PriceDifferencePlan
 {
 public:
     // Reads the names; a name that is not 10 characters long is worth 0. The regional-price test
-    // of the fee class (HasDQPriceColumn) is made only when a name has a "Q".
+    // of the fee class (HasDQPriceColumn) is made only when a name has a "Q". p_DB is read again
+    // by totals(), so it must stay open while the plan is used.
     // Errors: dao::DaoError (no Items or DEIndex table).
     PriceDifferencePlan(const qv::dao::Database &p_DB, short p_WorkID, const QString &p_QFClass,
                         const QStringList &p_Names);
