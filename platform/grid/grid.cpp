@@ -8,6 +8,7 @@
 #include "grid/gridprivate.h"
 
 #include "com/dispatch.h"
+#include "com/keycodes.h"
 #include "com/olecolor.h"
 #include "com/twips.h"
 
@@ -21,44 +22,6 @@
 namespace qv::grid {
 
 namespace {
-
-// Windows virtual-key code of a key, as hosts compare it (0: none).
-int virtualKey(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return '0' + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int shiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 
 int mouseButton(Qt::MouseButton b)
 {
@@ -951,7 +914,7 @@ bool Grid::mouseEvent(QObject *source, QMouseEvent *event)
     d->setMousePos(r, c);
     const QPoint at = static_cast<QWidget *>(source)->mapTo(this, pos);
     const double x = at.x() * TwipsPerPixel, y = at.y() * TwipsPerPixel;
-    const int button = mouseButton(event->button()), shift = shiftState(event->modifiers());
+    const int button = mouseButton(event->button()), shift = qv::com::shiftFromModifiers(event->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress: emit mouseDown(button, shift, x, y); break;
     case QEvent::MouseButtonRelease:
@@ -967,8 +930,8 @@ bool Grid::mouseEvent(QObject *source, QMouseEvent *event)
 
 void Grid::keyPressEvent(QKeyEvent *event)
 {
-    if (int code = virtualKey(event)) {
-        emit keyDown(code, shiftState(event->modifiers()));
+    if (int code = qv::com::keyCodeFromQt(event->key())) {
+        emit keyDown(code, qv::com::shiftFromModifiers(event->modifiers()));
         if (code == 0) {
             event->accept();
             return;

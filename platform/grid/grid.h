@@ -211,8 +211,9 @@ signals:
     void rowColChange();
     void click();
     void dblClick();
-    // keyCode is a Windows virtual-key code (13 Enter, 46 Delete, 65 'A' ...); setting it to 0
-    // consumes the key. shift: 1 Shift, 2 Ctrl, 4 Alt.
+    // keyCode and shift as com/keycodes.h translates them (13 Enter, 46 Delete, 65 'A' ...; a key
+    // without a code raises nothing); setting keyCode to 0 consumes the key. shift: 1 Shift,
+    // 2 Ctrl, 4 Alt.
     void keyDown(int &keyCode, int shift);
     // keyAscii is the typed character; 0 consumes it.
     void keyPress(int &keyAscii);
