@@ -4,6 +4,7 @@
 // painting after a scroll; collapsing and expanding an outline of 5,000 groups.
 #include "besidefloor.h"
 
+#include "foundation/gridsetup.h"
 #include "foundation/numbers.h"
 #include "grid/grid.h"
 
@@ -163,16 +164,18 @@ public:
 
 // ---------------------------------------------------------------- the grid
 
-// A grid of the window size the benchmarks use, with captions in its header row.
+// A grid of the window size the benchmarks use, set up as the controls set up theirs, with
+// captions in its header row.
 class ShownGrid
 {
 public:
     ShownGrid()
     {
         grid.resize(1200, 800);
-        grid.setNumberFormatter(&qv::FormatNumber);
         grid.setCols(Cols);
         grid.setRows(2);
+        qv::InitGrid(grid, true, false); // the system's look and number formats
+        grid.setColWidth(0, -1);
         for (int c = 0; c < Cols; ++c)
             grid.setTextMatrix(0, c, caption(c));
         grid.show();
