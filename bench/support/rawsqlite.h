@@ -71,6 +71,7 @@ public:
         return false;
     }
     double columnDouble(int i) const { return sqlite3_column_double(m_stmt, i); }
+    sqlite3_stmt *handle() const { return m_stmt; }
     void reset() { sqlite3_reset(m_stmt); }
     // Runs a write to its end.
     void run()
