@@ -75,9 +75,14 @@ TEST(GridFill, shouldKeepNumbersWithTheirFormatAndGiveTheFormattedText)
     g.setNumberMatrix(1, 1, 7, QStringLiteral("0"));
     EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("7@0"));
 
+    // A moved column takes its numbers along
+    g.setColPosition(2, 0);
+    EXPECT_EQ(rowTexts(g, 2), QStringLiteral("3@0.0|1@0.0|2@0.0"));
+    EXPECT_EQ(g.numberMatrix(2, 0), 3);
+
     // Another formatter shows every number anew
     g.setNumberFormatter(&otherFormat);
-    EXPECT_EQ(g.textMatrix(2, 2), QStringLiteral("3.0"));
+    EXPECT_EQ(g.textMatrix(2, 0), QStringLiteral("3.0"));
 }
 
 TEST(GridFill, shouldRefuseNumbersItCannotShowAndWriteNothing)
