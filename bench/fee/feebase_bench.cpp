@@ -3,10 +3,13 @@
 // components, from the stored formulas to the amounts; and the 15 fee classes of the work
 // evaluated one after another. Each is set beside the floor: the one raw SQLite query that reads
 // the same rows (the components of the list's keys and the resource rows of the fee class with
-// their price summaries), stepped through with the C API and summed. The counters give both
-// times ("ms", "floor_ms") and their ratio ("x_floor").
+// their price summaries), stepped through with the C API and summed, in the same iteration. The
+// counters give the floor's time ("floor_ms") and the ratio of the two ("ratio").
 #include "fybase.h"
 #include "wffscalc.h"
+
+#include "besidefloor.h"
+#include "rawsqlite.h"
 
 #include "dao/database.h"
 #include "dao/engine.h"
@@ -14,12 +17,9 @@
 #include "foundation/paths.h"
 #include "foundation/pricefiles.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -219,11 +219,11 @@ double evaluate(const World &w, const QString &qfClass)
 }
 
 // The floor: one raw query over the same rows (the components of every key the list reads, the
-// resource rows of the fee class with their MateInfo rows), stepped and summed with the C API.
+// resource rows of the fee class with their MateInfo rows), stepped and summed with the C API on
+// a handle opened for it, as the evaluation opens the work database for itself.
 double rawRead(const World &w, const QString &qfClass)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(w.work()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    qv::bench::RawDb db(w.work());
     const QStringList keys = readKeys();
     QStringList marks;
     for (qsizetype i = 0; i < keys.size(); ++i)
@@ -236,79 +236,48 @@ double rawRead(const World &w, const QString &qfClass)
                        "AND a.WorkID=1 AND a.NodeID>0")
             .arg(marks.join(QLatin1Char(',')))
             .toUtf8();
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    qv::bench::RawStatement st(db, sql.constData());
     const QByteArray cls = qfClass.toUtf8();
-    sqlite3_bind_text(st, 1, cls.constData(), int(cls.size()), SQLITE_TRANSIENT);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QByteArray k = keys[i].toUtf8();
-        sqlite3_bind_text(st, int(i + 2), k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    }
+    st.bind(1, cls);
+    QList<QByteArray> utf8;
+    for (const QString &key : keys)
+        utf8 << key.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        st.bind(int(i + 2), utf8[i]);
     double sum = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        sum += sqlite3_column_double(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
+    while (st.step())
+        sum += st.columnDouble(0);
     return sum;
-}
-
-template <typename F>
-double bestMs(F f, int runs = 15)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(f());
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-void report(benchmark::State &state, double totalMs, double floorMs)
-{
-    const double perRun = totalMs / double(state.iterations());
-    state.counters["ms"] = perRun;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["x_floor"] = perRun / floorMs;
 }
 
 // One fee list from its stored formulas to its amounts.
 void BM_FeeListOf80Rows(benchmark::State &state)
 {
     const World &w = world();
-    const double floorMs = bestMs([&] { return rawRead(w, feeClass(1)); });
-    double totalMs = 0;
+    qv::bench::BesideFloor run(state);
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(evaluate(w, feeClass(1)));
-        totalMs += t.nsecsElapsed() / 1e6;
+        run.measure([&] { benchmark::DoNotOptimize(evaluate(w, feeClass(1))); });
+        run.floor([&] { benchmark::DoNotOptimize(rawRead(w, feeClass(1))); });
     }
-    report(state, totalMs, floorMs);
 }
-BENCHMARK(BM_FeeListOf80Rows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FeeListOf80Rows)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // The 15 fee classes of the work, one after another, as a load with the fee-class index does.
 void BM_FifteenFeeClasses(benchmark::State &state)
 {
     const World &w = world();
-    const double floorMs = bestMs([&] {
-        double sum = 0;
-        for (int c = 1; c <= kClasses; ++c)
-            sum += rawRead(w, feeClass(c));
-        return sum;
-    }, 5);
-    double totalMs = 0;
+    qv::bench::BesideFloor run(state);
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        for (int c = 1; c <= kClasses; ++c)
-            benchmark::DoNotOptimize(evaluate(w, feeClass(c)));
-        totalMs += t.nsecsElapsed() / 1e6;
+        run.measure([&] {
+            for (int c = 1; c <= kClasses; ++c)
+                benchmark::DoNotOptimize(evaluate(w, feeClass(c)));
+        });
+        run.floor([&] {
+            for (int c = 1; c <= kClasses; ++c)
+                benchmark::DoNotOptimize(rawRead(w, feeClass(c)));
+        });
     }
-    report(state, totalMs, floorMs);
 }
-BENCHMARK(BM_FifteenFeeClasses)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FifteenFeeClasses)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 } // namespace
