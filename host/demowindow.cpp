@@ -1,5 +1,6 @@
 #include "demowindow.h"
 
+#include "calcmodepane.h"
 #include "eventlog.h"
 #include "matepane.h"
 
@@ -107,14 +108,24 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     m_matePane = new MatePane(
         m_sample, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); },
         [this](const QString &text) { m_log->note(text); });
+    auto *calcPane = new QWidget;
+    m_calcMode = new CalcModePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(calcPane, QStringLiteral("费用计算方式"), QStringLiteral("hedCalcMode"))->addWidget(m_calcMode, 1);
+    auto *work = new QSplitter(Qt::Horizontal);
+    work->setChildrenCollapsible(false);
+    work->addWidget(m_matePane);
+    work->addWidget(calcPane);
+    work->setStretchFactor(0, 1);
+    work->setSizes({800, 480});
 
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
-    split->addWidget(m_matePane);
+    split->addWidget(work);
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
-    split->setSizes({250, 420, 160});
+    split->setSizes({260, 400, 140});
     layout->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -355,6 +366,7 @@ void DemoWindow::setWork(short p_WorkID)
         }
     }
     m_matePane->setWork(p_WorkID);
+    m_calcMode->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/numbers.h"
 #include "grid/grid.h"
 
+#include <vector>
+
 namespace qv::mate {
 
 namespace {
@@ -26,21 +28,31 @@ grid::Tick tickOf(const MateRow &row, const QString &text)
     return !hasTicks(row.kind) ? grid::Tick::None : Val(text) != 0 ? grid::Tick::Checked : grid::Tick::Unchecked;
 }
 
-// The texts of a row; tick-box cells get their tick instead. fresh: the grid's row is empty, and
-// only the ticks that differ from the unchecked box the whole column got need a call.
-void putTexts(grid::Grid &g, const MateSheet &s, int r, bool fresh)
+// The texts of a row; tick-box cells get their tick instead.
+void putTexts(grid::Grid &g, const MateSheet &s, int r)
 {
     const MateLayout &l = s.layout();
     const MateRow &row = s.row(r);
     for (int c = 1; c < l.cols() && size_t(c) < row.cells.size(); ++c) {
         const QString &text = row.cells[size_t(c)];
-        if (l.columns[size_t(c)].checkBox) {
-            const grid::Tick tick = tickOf(row, text);
-            if (!fresh || tick != grid::Tick::Unchecked)
-                g.setCell(CellProperty::Checked, r, c, int(tick));
-        } else if (!text.isEmpty() || (!fresh && !g.textMatrix(r, c).isEmpty())) {
+        if (l.columns[size_t(c)].checkBox)
+            g.setCell(CellProperty::Checked, r, c, int(tickOf(row, text)));
+        else if (text != g.textMatrix(r, c))
             g.setTextMatrix(r, c, text);
-        }
+    }
+}
+
+// The ticks of a freshly filled row that differ from the unchecked box its column got.
+void putTicks(grid::Grid &g, const MateSheet &s, int r)
+{
+    const MateLayout &l = s.layout();
+    const MateRow &row = s.row(r);
+    for (int c = 1; c < l.cols() && size_t(c) < row.cells.size(); ++c) {
+        if (!l.columns[size_t(c)].checkBox)
+            continue;
+        const grid::Tick tick = tickOf(row, row.cells[size_t(c)]);
+        if (tick != grid::Tick::Unchecked)
+            g.setCell(CellProperty::Checked, r, c, int(tick));
     }
 }
 
@@ -133,14 +145,25 @@ void fillRows(grid::Grid &g, const MateSheet &s, const MatePictures &p)
     g.setRows(1);
     g.setRows(n + 1);
     if (n > 0) {
-        // Whole columns first, in one call each; the rows then set what differs.
+        // All texts in one call (tick-box columns show ticks, no text), then whole columns in one
+        // call each; the rows then set what differs.
+        std::vector<QString> texts;
+        texts.reserve(size_t(n) * size_t(l.cols()));
+        for (int r = 1; r <= n; ++r) {
+            const MateRow &row = s.row(r);
+            for (int c = 0; c < l.cols(); ++c)
+                texts.push_back(c > 0 && size_t(c) < row.cells.size() && !l.columns[size_t(c)].checkBox
+                                    ? row.cells[size_t(c)]
+                                    : QString());
+        }
+        g.setTextRange(1, 0, n, l.cols() - 1, texts);
         for (int c = 1; c < l.cols(); ++c)
             if (l.columns[size_t(c)].checkBox)
                 g.setCell(CellProperty::Checked, 1, c, n, c, int(grid::Tick::Unchecked));
         g.setCell(CellProperty::FontItalic, 1, Col_ScaleNum, n, Col_ScaleNum, true);
     }
     for (int r = 1; r <= n; ++r) {
-        putTexts(g, s, r, true);
+        putTicks(g, s, r);
         putMarks(g, s, r, p, true);
     }
     applyColumnStates(g, l);
@@ -148,7 +171,7 @@ void fillRows(grid::Grid &g, const MateSheet &s, const MatePictures &p)
 
 void refreshRow(grid::Grid &g, const MateSheet &s, int row, const MatePictures &p)
 {
-    putTexts(g, s, row, false);
+    putTexts(g, s, row);
     putMarks(g, s, row, p, false);
 }
 
