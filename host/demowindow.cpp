@@ -117,7 +117,7 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     work->addWidget(m_matePane);
     work->addWidget(calcPane);
     work->setStretchFactor(0, 1);
-    work->setSizes({800, 480});
+    work->setSizes({1000, 280});
 
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
