@@ -56,7 +56,8 @@ void putTicks(grid::Grid &g, const MateSheet &s, int r)
     }
 }
 
-// The marks of a row. fresh: the row's unit content is already italic with its column.
+// The marks of a row. fresh: the row was just filled, so its unit content is italic with its
+// column and every other cell has the grid's default look, which a mark turned off keeps.
 void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, bool fresh)
 {
     const MateLayout &l = s.layout();
@@ -81,7 +82,7 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, b
     const RowLook &look = row.look;
     if (!fresh)
         g.setCell(CellProperty::FontItalic, r, Col_ScaleNum, true);
-    if (l.m_Col_SC > 0 && look.marketChanged != RowLook::Mark::Unset) {
+    if (l.m_Col_SC > 0 && look.marketChanged != RowLook::Mark::Unset && !(fresh && look.marketChanged == RowLook::Mark::Off)) {
         const bool on = look.marketChanged == RowLook::Mark::On;
         g.setCell(CellProperty::FontBold, r, l.m_Col_SC, on);
         g.setCell(CellProperty::ForeColor, r, l.m_Col_SC, int(on ? com::rgb(255, 0, 0) : 0));
@@ -90,7 +91,7 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, b
         g.setCell(CellProperty::FontBold, r, l.m_Col_JS, true);
         g.setCell(CellProperty::ForeColor, r, l.m_Col_JS, int(com::rgb(255, 0, 0)));
     }
-    if (look.rowBack)
+    if (look.rowBack && !(fresh && *look.rowBack == 0))
         g.setCell(CellProperty::BackColor, r, 1, r, last, int(*look.rowBack));
     if (look.readyMixCellGrey && l.m_Col_SH > 0)
         g.setCell(CellProperty::BackColor, r, l.m_Col_SH, int(com::rgb(230, 230, 230)));
@@ -101,7 +102,7 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, b
         g.setCell(CellProperty::Picture, r, Col_Kind, picture);
         g.setCell(CellProperty::PictureAlignment, r, Col_Kind, Centre);
     }
-    if (look.nameBold != RowLook::Mark::Unset)
+    if (look.nameBold != RowLook::Mark::Unset && !(fresh && look.nameBold == RowLook::Mark::Off))
         g.setCell(CellProperty::FontBold, r, Col_Name, look.nameBold == RowLook::Mark::On);
 }
 
@@ -145,18 +146,24 @@ void fillRows(grid::Grid &g, const MateSheet &s, const MatePictures &p)
     g.setRows(1);
     g.setRows(n + 1);
     if (n > 0) {
-        // All texts in one call (tick-box columns show ticks, no text), then whole columns in one
-        // call each; the rows then set what differs.
-        std::vector<QString> texts;
-        texts.reserve(size_t(n) * size_t(l.cols()));
-        for (int r = 1; r <= n; ++r) {
-            const MateRow &row = s.row(r);
-            for (int c = 0; c < l.cols(); ++c)
-                texts.push_back(c > 0 && size_t(c) < row.cells.size() && !l.columns[size_t(c)].checkBox
-                                    ? row.cells[size_t(c)]
-                                    : QString());
+        // The texts straight from the rows, a run of columns between tick-box columns (which show
+        // ticks, no text) at a time; then whole columns in one call each; the rows then set what
+        // differs.
+        std::vector<std::pair<int, int>> runs;
+        for (int c = 1; c < l.cols(); ++c) {
+            if (l.columns[size_t(c)].checkBox)
+                continue;
+            if (!runs.empty() && runs.back().second == c - 1)
+                runs.back().second = c;
+            else
+                runs.emplace_back(c, c);
         }
-        g.setTextRange(1, 0, n, l.cols() - 1, texts);
+        for (int r = 1; r <= n; ++r) {
+            const std::vector<QString> &cells = s.row(r).cells;
+            for (const auto &[first, last] : runs)
+                if (size_t(last) < cells.size())
+                    g.setTextRange(r, first, r, last, std::span<const QString>(cells.data() + first, size_t(last - first + 1)));
+        }
         for (int c = 1; c < l.cols(); ++c)
             if (l.columns[size_t(c)].checkBox)
                 g.setCell(CellProperty::Checked, 1, c, n, c, int(grid::Tick::Unchecked));
