@@ -204,3 +204,15 @@ TEST_F(QvMateTableTest, shouldHideTheFloatingBandWhenTheFocusLeaves)
     EXPECT_FALSE(mate->bar()->band("FloatForm").isVisible());
     control->setParent(nullptr);
 }
+
+TEST_F(QvMateTableTest, shouldTakeANodeWhoseIDNeedsMoreThanSixteenBits)
+{
+    world.work("INSERT INTO Items (ID, WorkID, ParentID, \"Level\", OCode, TableClass, ProjectKind, Num) "
+               "VALUES (70000, 1, 0, 3, 1, '1', 'DE', 2)");
+    world.analysis(A{.node = 70000, .mateID = 2, .number = 3, .oCode = 1});
+    context(70000);
+    EXPECT_EQ(com::invoke(control.get(), NodeID, InvokeKind::PropertyGet).toInt(), 70000);
+    call(InitTable);
+    call(LoadMate);
+    EXPECT_EQ(cell(1, 1) + '|' + cell(1, 5) + '|' + cell(1, 6), "C001|3.00|1.50");
+}
