@@ -1,7 +1,7 @@
 // LoadMate over a generated work of 3,000 resources from three material libraries with four
 // price kinds (market, settlement, quota, regional), beside the floor: one prepared join that
-// reads the same rows with every value the grid shows of them. The ratio of the two (medians,
-// measured in the same run) is reported as a counter. Also the load of a division whose subtree
+// reads the same rows with every value the grid shows of them, timed in the same iterations; the
+// ratio of the two is the counter "ratio". Also the load of a division whose subtree
 // holds 2,000 quota items.
 #include "matebenchworld.h"
 
@@ -16,7 +16,8 @@
 #include "dao/rowreader.h"
 #include "foundation/keyinfo.h"
 
-#include <QElapsedTimer>
+#include "besidefloor.h"
+
 #include <functional>
 #include <stdexcept>
 #include <benchmark/benchmark.h>
@@ -60,13 +61,20 @@ public:
         m_sql = parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 3, 14");
     }
 
+    // Every value into the types the grid keeps: texts as QString, numbers as double.
     void read() const
     {
         qv::dao::RowReader reader(m_db, m_sql);
         int rows = 0;
         while (reader.next()) {
-            for (int i = 0; i < reader.fieldCount(); ++i)
-                benchmark::DoNotOptimize(reader.value(i));
+            for (int i = 0; i < reader.fieldCount(); ++i) {
+                bool isNumber = false;
+                const double number = reader.number(i, &isNumber);
+                if (isNumber)
+                    benchmark::DoNotOptimize(number);
+                else
+                    benchmark::DoNotOptimize(reader.text(i));
+            }
             ++rows;
         }
         if (rows != MateBenchWorld::kLibraries * MateBenchWorld::kPerLibrary)
@@ -89,33 +97,15 @@ const Join &join()
     return j;
 }
 
-double median(std::vector<double> v)
+// Each iteration times the load, then the join: on a shared machine both meet the same load, so
+// their ratio holds where the times themselves drift.
+void beside(benchmark::State &state, const std::function<void()> &load)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double elapsedMs(const std::function<void()> &run)
-{
-    QElapsedTimer t;
-    t.start();
-    run();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Each iteration times the join, then the load: on a shared machine both meet the same load, so
-// the ratio of the medians holds where the times themselves drift. The reported time is the load's.
-void againstTheJoin(benchmark::State &state, const std::function<void()> &load)
-{
-    std::vector<double> floor, ms;
+    qv::bench::BesideFloor run(state);
     for (auto _ : state) {
-        floor.push_back(elapsedMs([] { join().read(); }));
-        ms.push_back(elapsedMs(load));
-        state.SetIterationTime(ms.back() / 1e3);
+        run.measure(load);
+        run.floor([] { join().read(); });
     }
-    state.counters["join_ms"] = median(floor);
-    state.counters["load_ms"] = median(ms);
-    state.counters["ratio"] = median(ms) / median(floor);
 }
 
 void BM_PreparedJoin(benchmark::State &state)
@@ -149,7 +139,7 @@ void BM_LoadMateWork(benchmark::State &state)
 {
     const std::unique_ptr<QWidget> control = hostedControl(0);
     auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
-    againstTheJoin(state, [&] {
+    beside(state, [&] {
         bool loadNode = false;
         mate->LoadMate(loadNode);
         mate->grid()->viewport()->repaint();
@@ -164,7 +154,7 @@ void BM_LoadMateWorkCore(benchmark::State &state)
     const qv::mate::MateContext ctx = benchWorld().context();
     qv::mate::MateSheet sheet(qv::mate::BuildMateLayout(ctx));
     sheet.setShowHJCol(true);
-    againstTheJoin(state, [&] { qv::mate::LoadMate(sheet, ctx, false); });
+    beside(state, [&] { qv::mate::LoadMate(sheet, ctx, false); });
     state.counters["rows"] = sheet.rowCount();
 }
 BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
