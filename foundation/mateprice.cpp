@@ -136,12 +136,12 @@ void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName
                      p_Price);
 }
 
-void SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
-                      short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
-                      double p_Price)
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
+                        short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
+                        double p_Price)
 {
     if (p_MateID == 0)
-        return;
+        return 0;
     dao::Transaction unit(p_DB);
     const PriceRow row = findPriceRow(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
     const bool isNew = row.rowid == 0;
@@ -172,6 +172,7 @@ void SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Sett
     if (changed)
         ClearAnalyzState_First(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey);
     unit.commit();
+    return noSJ;
 }
 
 void SaveMatePrice_SCTax(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,

@@ -41,9 +41,10 @@ struct WorkPriceSettings
 void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID,
                       qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_Price);
 
-void SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
-                      short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
-                      double p_Price);
+// Returns the price without VAT it stored (0 for MateID 0).
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
+                        short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
+                        double p_Price);
 
 // Stores both parts of a market price as the caller worked them out, with the rate and TranKind
 // (1: the price without VAT was entered). Price, MateInfo.Price_SC and the invalidation as above.

@@ -49,6 +49,11 @@ void MateSheet::setText(int row, int col, const QString &text)
         r.cells[size_t(col)] = text;
 }
 
+void MateSheet::setRow(int row, MateRow value)
+{
+    at(row) = std::move(value);
+}
+
 double MateSheet::number(int row, int col) const
 {
     return Val(text(row, col));

@@ -32,6 +32,9 @@ public:
     RowKind kind(int row) const { return at(row).kind; }
     const MateRow &row(int row) const { return at(row); }
     RowLook &look(int row) { return at(row).look; }
+    std::optional<AggregateGroup> &group(int row) { return at(row).group; }
+    // The whole row, for a caller that puts it back as it was.
+    void setRow(int row, MateRow value);
 
     // The text of a cell; "" for column 0 and columns outside the layout (an absent column).
     const QString &text(int row, int col) const;
