@@ -353,7 +353,8 @@ CommitOutcome CommitBatch::setAndCommit(int row, int col, const QString &text)
     sheet.setText(row, col, text);
     try {
         const CommitOutcome outcome = m_commit.commitCell(row, col);
-        m_recompute = m_recompute || outcome.recomputed;
+        if (outcome.recomputed && !m_recomputed.contains(row))
+            m_recomputed.insert(row);
         return outcome;
     } catch (...) {
         sheet.setRow(row, std::move(now));
@@ -366,8 +367,14 @@ std::vector<int> CommitBatch::finish()
     m_unit->transaction.commit();
     m_finished = true;
     m_commit.m_deferSubtotals = false;
-    if (m_recompute)
-        m_commit.sheet().CalcSubTotal();
+    // A few rows move their subtotals by what they changed; many rows sum them anew.
+    MateSheet &sheet = m_commit.sheet();
+    if (m_recomputed.size() > 32)
+        sheet.CalcSubTotal();
+    else
+        for (int row : m_order)
+            if (m_recomputed.contains(row))
+                sheet.AdjustSubTotal(row, m_before.value(row));
     return m_order;
 }
 

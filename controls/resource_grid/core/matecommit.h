@@ -11,6 +11,7 @@
 #include "materow.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -109,7 +110,7 @@ private:
     std::unique_ptr<Unit> m_unit;
     QHash<int, MateRow> m_before; // each touched row as it was before the batch
     std::vector<int> m_order;
-    bool m_recompute = false;
+    QSet<int> m_recomputed; // rows whose amounts were recomputed
     bool m_finished = false;
 };
 

@@ -234,6 +234,7 @@ void QvMateTable::lostFocus()
         d->bar->band(kFloatBand).setVisible(false);
         d->bar->recalcLayout();
     });
+    d->session.checkpoint(); // the edits so far into the file while the user is elsewhere
 }
 
 QString QvMateTable::deKey() const { return d->ctx.deKey; }
@@ -307,6 +308,7 @@ void QvMateTable::LoadMate(bool &p_LoadNode)
         fillRows(*d->grid, d->sheet, d->pictures);
         // Read-only until the current cell moves and decides.
         d->setEditable(false);
+        d->session.checkpoint();
     }
     if (outcome.waitsForButton && d->refreshButton)
         d->refreshButton->show();

@@ -32,6 +32,9 @@ public:
     // Errors: MateTableError when the session is not open.
     const dao::Database &db() const;
     const EditSettings &settings() const { return m_settings; }
+    // Copies what the write-ahead log holds into the file as far as no reader prevents it, without
+    // waiting. Never fails.
+    void checkpoint() noexcept;
     void close();
 
 private:
