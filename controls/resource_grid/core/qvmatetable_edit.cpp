@@ -17,6 +17,7 @@
 #include "ui/dialogservice.h"
 
 #include <QApplication>
+#include <QDebug>
 
 namespace qv::mate {
 
@@ -92,12 +93,11 @@ void QvMateTablePrivate::commitEdit(int row, int col, const QString &text)
         one.finish();
     } catch (const EditRefused &e) {
         showEdited(row, false);
-        ui::warn(e.message(), QStringLiteral("提示"), q);
+        sayAfterEdit(e.message());
         return;
     } catch (const std::exception &e) {
         showEdited(row, false);
-        ui::warn(failureText(QStringLiteral("保存失败: 无法写入工程数据库 “%1”, 单元格仍显示保存的值。").arg(ctx.workDBFullName), e),
-                 QStringLiteral("提示"), q);
+        sayAfterEdit(failureText(QStringLiteral("保存失败: 无法写入工程数据库 “%1”, 单元格仍显示保存的值。").arg(ctx.workDBFullName), e));
         return;
     }
     showEdited(row, outcome.recomputed);
@@ -107,6 +107,21 @@ void QvMateTablePrivate::commitEdit(int row, int col, const QString &text)
         CommitOutcome::AggregatePrice p = *outcome.aferEditPrice;
         raise("AferEditPrice", [&] { emit q->AferEditPrice(p.code, p.name, p.unit, p.kind, p.price); });
     }
+}
+
+void QvMateTablePrivate::sayAfterEdit(const QString &text)
+{
+    // The grid's editor closes once the edit handler returns; the box follows, over the cell as stored.
+    QMetaObject::invokeMethod(
+        q,
+        [this, text] {
+            try {
+                ui::warn(text, QStringLiteral("提示"), q);
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "QvMateTable: a message could not be shown:" << e.what() << text;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void QvMateTablePrivate::showEdited(int row, bool subtotals)

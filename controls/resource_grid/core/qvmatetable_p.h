@@ -58,6 +58,8 @@ public:
     // Shows the rows of the sheet again after an edit: the row, and the subtotal rows when they
     // were recomputed.
     void showEdited(int row, bool subtotals);
+    // Says why an edit was refused or failed once the grid's editor has closed.
+    void sayAfterEdit(const QString &text);
     // Raises an event to the host; a host's handler that throws is said in a box.
     void raise(const char *event, const std::function<void()> &emitEvent);
     // Sets the grid's editing switch as the current cell decides.

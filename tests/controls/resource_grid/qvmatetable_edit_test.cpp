@@ -115,7 +115,8 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(); // Enter commits through a queued call of the view,
+        QCoreApplication::sendPostedEvents(); // after which a refusal is said
     }
     void tick(const QString &code, int c)
     {
