@@ -42,20 +42,33 @@ QString names(QWidget *grid)
     return out.join('|');
 }
 
-} // namespace
-
-TEST(MatePaneTest, shouldListTheWorkThenTheResourcesOfTheItemNodeClicked)
+// The demo window over a fresh sample, shown.
+class MatePaneTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        window.resize(1280, 900);
+        window.show();
+        pane = window.matePane();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_NE(pane->grid(), nullptr);
+        cells = pane->grid()->findChild<grid::Grid *>(QStringLiteral("F"));
+        ASSERT_NE(cells, nullptr);
+    }
+
     test::TempFolder folder;
     const sample::SampleFolders s = sample::BuildSample(folder.path(), demo::SchemaDir());
-    demo::DemoWindow window(s);
-    window.resize(1280, 900);
-    window.show();
-    demo::MatePane *pane = window.matePane();
-    ASSERT_NE(pane, nullptr);
-    ASSERT_NE(pane->grid(), nullptr);
-    QWidget *grid = pane->grid()->findChild<QWidget *>(QStringLiteral("F"));
-    ASSERT_NE(grid, nullptr);
+    demo::DemoWindow window{s};
+    demo::MatePane *pane = nullptr;
+    grid::Grid *cells = nullptr;
+};
+
+} // namespace
+
+TEST_F(MatePaneTest, shouldListTheWorkThenTheResourcesOfTheItemNodeClicked)
+{
+    QWidget *grid = cells;
 
     // Given the resource grid's sample work, its whole list is shown
     window.setWork(sample::kGridWorkID);
@@ -76,16 +89,9 @@ TEST(MatePaneTest, shouldListTheWorkThenTheResourcesOfTheItemNodeClicked)
     EXPECT_TRUE(window.log()->toPlainText().contains("NodeClick"));
 }
 
-TEST(MatePaneTest, shouldCommitAMarketPriceTypedInTheGridAndShowTheSubtotalItChanged)
+TEST_F(MatePaneTest, shouldCommitAMarketPriceTypedInTheGridAndShowTheSubtotalItChanged)
 {
-    test::TempFolder folder;
-    const sample::SampleFolders s = sample::BuildSample(folder.path(), demo::SchemaDir());
-    demo::DemoWindow window(s);
-    window.resize(1280, 900);
-    window.show();
-    demo::MatePane *pane = window.matePane();
-    auto *grid = pane->grid()->findChild<grid::Grid *>(QStringLiteral("F"));
-    ASSERT_NE(grid, nullptr);
+    grid::Grid *grid = cells;
     window.setWork(2); // an installation work: its differences are market minus quota prices
     const int sc = grid->colIndex("SC");
     int row = -1;
