@@ -114,7 +114,8 @@ bool FYTablePrivate::LoadQFIndex()
 
 bool FYTablePrivate::UpdateQFIndexTotal()
 {
-    if (FIndex->isHidden())
+    // The index holds the classes of the whole work: a node's list leaves it as it is.
+    if (FIndex->isHidden() || m_NodeID != 0)
         return false;
     const int total = FIndex->rows() - 1;
     // The total goes to the row of the class shown; a class the index does not list has none.
