@@ -39,22 +39,21 @@ double FYTablePrivate::classTotal() const
     return priceByCalcKey(QStringLiteral("综合合价")).value_or(0);
 }
 
-bool FYTablePrivate::IsQFIndexTableOn()
+bool FYTablePrivate::IsQFIndexTableOn(const qv::dao::Database &p_Work)
 {
     const qv::dao::Database config = qv::OpenDB(m_AppPath + QStringLiteral("System/Config.mdb"));
-    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
-    const QString key = QStringLiteral("ShowQFIndexTable_") + qv::GetEditKind(work);
+    const QString key = QStringLiteral("ShowQFIndexTable_") + qv::GetEditKind(p_Work);
     return qv::Val(qv::GetKeyInfo(config, key)) == 1;
 }
 
-bool FYTablePrivate::LoadQFIndex()
+bool FYTablePrivate::LoadQFIndex(const qv::dao::Database &p_Work)
 {
     if (m_NodeID != 0)
         return false;
     qv::bar::Tool &kind = bar->band(QStringLiteral("Main")).tool(QStringLiteral("Edit_Kind"));
     const QStringList classes = kind.entries();
     const int n = int(classes.size());
-    const bool on = IsQFIndexTableOn();
+    const bool on = IsQFIndexTableOn(p_Work);
     if (!(m_QFKind == 0 && on && n > 1)) {
         FIndex->hide();
         Resize();
@@ -86,7 +85,7 @@ bool FYTablePrivate::LoadQFIndex()
         FIndex->setRow(i);
         // The class first, so the calculation of the load finds its row for the total.
         FIndex->setTextMatrix(i, kClassCol, classes[i]);
-        LoadFYList(m_CurQFClass);
+        LoadFYList(m_CurQFClass, p_Work);
         FIndex->setTextMatrix(i, 0, QStringLiteral("[%1]费用合计").arg(classes[i]));
         FIndex->setTextMatrix(i, 1, amountText(classTotal()));
         sum += qv::Val(FIndex->textMatrix(i, 1));
@@ -108,7 +107,7 @@ bool FYTablePrivate::LoadQFIndex()
     for (int r = 0; r <= n; ++r)
         FIndex->setRowData(r, 1);
     m_CurQFClass = m_QFClass;
-    LoadFYList(m_CurQFClass);
+    LoadFYList(m_CurQFClass, p_Work);
     return true;
 }
 

@@ -54,17 +54,29 @@ void FYTablePrivate::LoadFY()
 {
     m_WffsLocked = 1;
     m_CurQFClass = m_QFClass;
+    // The rate standard opened by the first list stays open for the lists after it.
+    m_KeepRates = true;
+    struct Release
+    {
+        FYTablePrivate &d;
+        ~Release()
+        {
+            d.m_KeepRates = false;
+            d.m_LoadRates.reset();
+        }
+    } release{*this};
     FillQFClassCombo(m_CurQFClass);
+    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
     if (m_HideCoeComboBox)
         m_Coe = 1;
     else
-        LoadFYCoe();
-    if (LoadQFIndex())
+        LoadFYCoe(work);
+    if (LoadQFIndex(work))
         return;
     const QString shown = bar->band(QStringLiteral("Main")).tool(QStringLiteral("Edit_Kind")).text();
     if (shown != m_CurQFClass)
         m_CurQFClass = shown;
-    LoadFYList(m_CurQFClass);
+    LoadFYList(m_CurQFClass, work);
 }
 
 void FYTablePrivate::FillQFClassCombo(const QString &p_QFClass)
@@ -102,19 +114,35 @@ void FYTablePrivate::LoadFLFileName(const qv::dao::Database &p_Work)
 
 void FYTablePrivate::LoadFYList(const QString &p_QFClass)
 {
+    LoadFYList(p_QFClass, qv::OpenDB(m_WorkDBFullName));
+}
+
+void FYTablePrivate::LoadFYList(const QString &p_QFClass, const qv::dao::Database &work)
+{
     const QString c = p_QFClass;
     m_MarkKeys.clear();
-    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
     // The mark choices and first rate values a load stores land together, before the calculation
     // reads the work database through its own handle.
     qv::dao::Transaction writes(work);
     LoadFLFileName(work);
     // The rate standard is opened once for the whole load.
-    MarkRates marks(m_FLFullName);
+    struct Release
+    {
+        FYTablePrivate &d;
+        ~Release()
+        {
+            if (!d.m_KeepRates)
+                d.m_LoadRates.reset();
+        }
+    } release{*this};
+    if (!m_LoadRates || m_LoadRates->fileName() != m_FLFullName)
+        m_LoadRates = std::make_unique<MarkRates>(m_FLFullName);
+    MarkRates &marks = *m_LoadRates;
     LoadMarkTools(c, work, marks);
     if (m_NodeID == 0)
         AddClassCols(work);
-    m_ClassMode = short(qv::fee::GetClassCount(m_WorkDBFullName));
+    // Class mode: project classes of any work make it 2.
+    m_ClassMode = work.openRecordset(QStringLiteral("SELECT 1 FROM Class LIMIT 1")).eof() ? 1 : 2;
     const QString nodeClass = GetNodeFLClass(work);
 
     F->setRows(1);

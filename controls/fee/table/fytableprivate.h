@@ -77,9 +77,10 @@ public:
     QString columnClass(int p_Col) const;
 
     // --- fee-class index grid
-    bool LoadQFIndex();
+    // The loads take the work database their caller opened, so one load opens it once.
+    bool LoadQFIndex(const qv::dao::Database &p_Work);
     bool UpdateQFIndexTotal();
-    bool IsQFIndexTableOn();
+    bool IsQFIndexTableOn(const qv::dao::Database &p_Work);
     // The list's total: the amount of its "总合计" row, else of its "综合合价" row, else 0.
     double classTotal() const;
     // The amount of the first row with that calculation key; none when no row has it.
@@ -88,6 +89,7 @@ public:
     // --- loading
     void LoadFY();
     void LoadFYList(const QString &p_QFClass);
+    void LoadFYList(const QString &p_QFClass, const qv::dao::Database &p_Work);
     void FillQFClassCombo(const QString &p_QFClass);
     void LoadFLFileName(const qv::dao::Database &p_Work);
 
@@ -95,6 +97,10 @@ public:
     void LoadMarkTools(const QString &p_QFClass, const qv::dao::Database &p_Work, MarkRates &p_Rates);
     void SaveFYMark(const qv::dao::Database &p_Work);
     void ApplyMarkFL(MarkRates &p_Rates);
+    // The rate standard of the lists of one LoadFY, kept open from list to list while
+    // m_KeepRates holds; released when the load ends.
+    std::unique_ptr<MarkRates> m_LoadRates;
+    bool m_KeepRates = false;
     // A rate read from the rate standard as a rate cell shows it: its number times the work
     // coefficient, with 3 decimals and "%", "" for 0.
     QString shownMarkRate(const QString &p_Value) const;
@@ -130,7 +136,7 @@ public:
     void Resize();
     // Height of the index grid in twips, as its rows ask.
     double m_IndexHeight = 0;
-    void LoadFYCoe();
+    void LoadFYCoe(const qv::dao::Database &p_Work);
     QString GetClassFLFileName(const qv::dao::Database &p_Work, const QString &p_QFClass) const;
     bool ClassUsesFL(const qv::dao::Database &p_Work, const QString &p_QFClass, const QString &p_FL) const;
     QString GetNodeFLClass() const;

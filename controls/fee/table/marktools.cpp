@@ -10,6 +10,7 @@
 #include "bar/bar.h"
 #include "dao/recordset.h"
 #include "dao/rowreader.h"
+#include "dao/text.h"
 #include "dao/transaction.h"
 #include "foundation/numbers.h"
 #include "foundation/text.h"
@@ -116,12 +117,15 @@ void FYTablePrivate::SaveFYMark(const qv::dao::Database &p_Work)
         const QString key = m_MarkKeys[i - 1];
         const QString value = box->text();
         const qv::dao::Recordset rows = p_Work.openRecordset(
-            QStringLiteral("SELECT rowid FROM FY_Mark WHERE WorkID=? AND MarkKey=? AND QFClass=? ORDER BY rowid LIMIT 1"),
+            QStringLiteral("SELECT rowid, MarkKey, QFClass, \"Value\" FROM FY_Mark WHERE WorkID=? AND MarkKey=? AND QFClass=? "
+                           "ORDER BY rowid LIMIT 1"),
             {m_WorkID, key, m_CurQFClass});
         if (rows.eof())
             p_Work.execute(QStringLiteral("INSERT INTO FY_Mark (WorkID, MarkKey, QFClass, \"Value\") VALUES (?, ?, ?, ?)"),
                            {m_WorkID, key, m_CurQFClass, value});
-        else
+        // A row that holds the choice as it stands already is left as it is.
+        else if (qv::dao::text(rows.value(1)) != key || qv::dao::text(rows.value(2)) != m_CurQFClass
+                 || qv::dao::text(rows.value(3)) != value || rows.value(3).isNull())
             p_Work.execute(QStringLiteral("UPDATE FY_Mark SET WorkID=?, MarkKey=?, QFClass=?, \"Value\"=? WHERE rowid=?"),
                            {m_WorkID, key, m_CurQFClass, value, rows.value(0)});
     }

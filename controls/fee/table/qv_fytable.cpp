@@ -1,6 +1,7 @@
 #include "qv_fytable.h"
 
 #include "fytableprivate.h"
+#include "markrates.h"
 
 #include "bar/bar.h"
 #include "com/dispatch.h"

@@ -42,11 +42,10 @@ void FYTablePrivate::Resize()
     }
 }
 
-void FYTablePrivate::LoadFYCoe()
+void FYTablePrivate::LoadFYCoe(const qv::dao::Database &p_Work)
 {
-    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
     const qv::dao::Recordset rows =
-        work.openRecordset(QStringLiteral("SELECT Coe FROM FY_FLFileName WHERE WorkID=? ORDER BY rowid LIMIT 1"), {m_WorkID});
+        p_Work.openRecordset(QStringLiteral("SELECT Coe FROM FY_FLFileName WHERE WorkID=? ORDER BY rowid LIMIT 1"), {m_WorkID});
     m_Coe = 1;
     if (!rows.eof()) {
         const double c = qv::Val(qv::dao::text(rows.value(0)));
