@@ -2,6 +2,7 @@
 
 #include "calcmodepane.h"
 #include "eventlog.h"
+#include "feetablepane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -109,13 +110,19 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
         m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
     paneLayout(calcPane, QStringLiteral("费用计算方式"), QStringLiteral("hedCalcMode"))->addWidget(m_calcMode, 1);
 
+    auto *feePane = new QWidget;
+    m_feeTable = new FeeTablePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(feePane, QStringLiteral("费用表"), QStringLiteral("hedFeeTable"))->addWidget(m_feeTable, 1);
+
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
+    split->addWidget(feePane);
     split->addWidget(calcPane);
     split->addWidget(logPane);
-    split->setStretchFactor(2, 1);
-    split->setSizes({290, 220, 150});
+    split->setStretchFactor(3, 1);
+    split->setSizes({230, 290, 180, 100});
     layout->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -356,6 +363,7 @@ void DemoWindow::setWork(short p_WorkID)
         }
     }
     m_calcMode->setWork(p_WorkID);
+    m_feeTable->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 
