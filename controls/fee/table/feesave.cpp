@@ -78,13 +78,17 @@ QStringList FYTablePrivate::GetSavedCalcKeys(const qv::dao::Database &p_Work, in
 
 void FYTablePrivate::SaveFY_One(int p_StartRow, int p_EndRow, const QString &p_QFClass)
 {
+    SaveFY_One(p_StartRow, p_EndRow, p_QFClass, qv::OpenDB(m_WorkDBFullName));
+}
+
+void FYTablePrivate::SaveFY_One(int p_StartRow, int p_EndRow, const QString &p_QFClass, const qv::dao::Database &work)
+{
     if (p_StartRow <= p_EndRow && (p_StartRow < 1 || p_EndRow > lastRow()))
         throw std::out_of_range(QStringLiteral("fee table: rows %1 to %2 are not fee rows (1 to %3)")
                                     .arg(p_StartRow)
                                     .arg(p_EndRow)
                                     .arg(lastRow())
                                     .toStdString());
-    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
     // Everything the rows need is read before the old list is deleted.
     const QStringList calcKeys = GetSavedCalcKeys(work, p_StartRow, p_EndRow);
     const QString nodeClass = m_ClassMode == 2 ? GetNodeFLClass(work) : QString();

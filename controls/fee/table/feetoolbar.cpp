@@ -139,9 +139,9 @@ void FYTablePrivate::kindChosen(Tool *p_Tool)
 void FYTablePrivate::markChosen()
 {
     const WaitCursor wait;
+    const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
+    SaveFYMark(work);
     {
-        const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
-        SaveFYMark(work);
         const std::unique_ptr<MarkRates> rates = openMarkRates(work);
         ApplyMarkFL(*rates);
     }
@@ -155,7 +155,7 @@ void FYTablePrivate::markChosen()
     } else {
         CalcFY();
         if (lastRow() > 1)
-            SaveFY_One(1, lastRow(), m_CurQFClass);
+            SaveFY_One(1, lastRow(), m_CurQFClass, work);
     }
     if (F->isVisible())
         F->setFocus();

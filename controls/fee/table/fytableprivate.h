@@ -114,6 +114,7 @@ public:
     // --- saving
     QStringList GetSavedCalcKeys(const qv::dao::Database &p_Work, int p_StartRow, int p_EndRow) const;
     void SaveFY_One(int p_StartRow, int p_EndRow, const QString &p_QFClass);
+    void SaveFY_One(int p_StartRow, int p_EndRow, const QString &p_QFClass, const qv::dao::Database &p_Work);
     void SaveFYList();
     void SaveFYRow(int p_Row);
     // Adds row p_Row of the grid to FY with that fee class, Code and CalcKey; returns its ID.

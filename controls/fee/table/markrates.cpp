@@ -10,14 +10,25 @@ namespace qv::fytable {
 
 using qv::fee::NoCaseKey;
 
-MarkRates::MarkRates(const QString &p_FLFullName) : m_db(qv::OpenDB(p_FLFullName))
+MarkRates::MarkRates(const QString &p_FLFullName) : m_db(qv::OpenDB(p_FLFullName)) {}
+
+const QList<qint64> &MarkRates::rateIDs(const QString &p_Key)
 {
-    {
-        qv::dao::RowReader rates(m_db, QStringLiteral("SELECT ID, \"Key\" FROM FY_FL ORDER BY rowid"));
-        while (rates.next())
-            if (!rates.isNull(1))
-                m_rateIDs[NoCaseKey(rates.text(1))].append(rates.integer(0));
-    }
+    const QString key = NoCaseKey(p_Key);
+    auto found = m_rateIDs.find(key);
+    if (found != m_rateIDs.end())
+        return *found;
+    QList<qint64> ids;
+    qv::dao::RowReader rates(m_db, QStringLiteral("SELECT ID FROM FY_FL WHERE \"Key\"=? ORDER BY rowid"), {p_Key});
+    while (rates.next())
+        ids.append(rates.integer(0));
+    return *m_rateIDs.insert(key, ids);
+}
+
+void MarkRates::readMarks()
+{
+    if (m_marksRead)
+        return;
     {
         qv::dao::RowReader links(m_db, QStringLiteral("SELECT FLID, WithMarkKey FROM FY_FL_WithMark ORDER BY rowid"));
         while (links.next())
@@ -32,6 +43,7 @@ MarkRates::MarkRates(const QString &p_FLFullName) : m_db(qv::OpenDB(p_FLFullName
         if (!m_marks.contains(key))
             m_marks.insert(key, {marks.text(1), marks.text(2)});
     }
+    m_marksRead = true;
 }
 
 void MarkRates::readChosenMarks(const qv::dao::Database &p_Work, short p_WorkID, const QString &p_QFClass)
@@ -76,11 +88,11 @@ bool MarkRates::rulerMatches(const QString &p_Ruler) const
 
 QString MarkRates::rate(const QString &p_Key, const QString &p_Class)
 {
-    const auto ids = m_rateIDs.constFind(NoCaseKey(p_Key));
-    if (ids == m_rateIDs.constEnd() || ids->isEmpty())
+    const QList<qint64> &ids = rateIDs(p_Key);
+    if (ids.isEmpty())
         return QString();
     const QString wanted = NoCaseKey(p_Class);
-    for (const Candidate &c : candidates(ids->first())) {
+    for (const Candidate &c : candidates(ids.first())) {
         // A Null class is read as "", which matches no class asked for, as in a query.
         if (!p_Class.isEmpty() && c.projectClass != wanted)
             continue;
@@ -90,20 +102,22 @@ QString MarkRates::rate(const QString &p_Key, const QString &p_Class)
     return QString();
 }
 
-QStringList MarkRates::marksOf(const QString &p_Key) const
+QStringList MarkRates::marksOf(const QString &p_Key)
 {
     QStringList marks;
-    const auto ids = m_rateIDs.constFind(NoCaseKey(p_Key));
-    if (ids == m_rateIDs.constEnd())
+    const QList<qint64> &ids = rateIDs(p_Key);
+    if (ids.isEmpty())
         return marks;
+    readMarks();
     for (const auto &[rateID, mark] : m_withMarks)
-        if (ids->contains(rateID))
+        if (ids.contains(rateID))
             marks.append(mark);
     return marks;
 }
 
-std::optional<MarkDefinition> MarkRates::mark(const QString &p_MarkKey) const
+std::optional<MarkDefinition> MarkRates::mark(const QString &p_MarkKey)
 {
+    readMarks();
     const auto found = m_marks.constFind(NoCaseKey(p_MarkKey));
     if (found == m_marks.constEnd())
         return std::nullopt;

@@ -27,9 +27,11 @@ struct MarkDefinition
 class QVFYTABLE_EXPORT MarkRates
 {
 public:
-    // Opens the rate standard and reads its rate keys, their marks and the mark definitions.
-    // Errors: dao::DaoError naming the file (missing, not a database, a table missing).
+    // Opens the rate standard; its rows are read when first asked for, each once.
+    // Errors: dao::DaoError naming the file (missing, not a database).
     explicit MarkRates(const QString &p_FLFullName);
+
+    // Errors of the lookups below: dao::DaoError naming the file and the table a read needs.
 
     // Reads the marks that the fee list (p_WorkID, p_QFClass) chose, from FY_Mark of the open work
     // database; call it again after they were stored anew. Errors: dao::DaoError.
@@ -44,12 +46,12 @@ public:
     QString rate(const QString &p_Key, const QString &p_Class);
 
     // The WithMarkKey of every FY_FL_WithMark row of the rates with key p_Key, in stored order
-    // (repeats kept). Never fails.
-    QStringList marksOf(const QString &p_Key) const;
+    // (repeats kept). Errors: dao::DaoError when the rows cannot be read.
+    QStringList marksOf(const QString &p_Key);
 
     // The definition of mark p_MarkKey (the first FY_Mark row of that key); none when the
-    // standard does not define it. Never fails.
-    std::optional<MarkDefinition> mark(const QString &p_MarkKey) const;
+    // standard does not define it. Errors: dao::DaoError when the rows cannot be read.
+    std::optional<MarkDefinition> mark(const QString &p_MarkKey);
 
     QString fileName() const { return m_db.fileName(); }
 
@@ -61,10 +63,13 @@ private:
         QString value;
     };
     const QList<Candidate> &candidates(qint64 p_RateID);
+    const QList<qint64> &rateIDs(const QString &p_Key);
+    void readMarks();
     bool rulerMatches(const QString &p_Ruler) const;
 
     qv::dao::Database m_db;
     QHash<QString, QList<qint64>> m_rateIDs;               // key (compare form) -> FY_FL IDs in stored order
+    bool m_marksRead = false;
     QList<QPair<qint64, QString>> m_withMarks;             // FLID, WithMarkKey in stored order
     QHash<QString, MarkDefinition> m_marks;                // mark key (compare form) -> first definition
     QHash<qint64, QList<Candidate>> m_candidates;          // value rows read so far, by FLID

@@ -55,7 +55,7 @@ TEST_F(MarkRatesTest, shouldAnswerEveryLookupAsTheEnginesMarkRule)
 
 TEST_F(MarkRatesTest, shouldListTheMarksOfAKeyAndTheFirstDefinitionOfAMark)
 {
-    const MarkRates rates(world.standardFile());
+    MarkRates rates(world.standardFile());
     EXPECT_EQ(rates.marksOf(QStringLiteral("fl_a")), (QStringList{"甲", "乙", "甲"}));
     EXPECT_EQ(rates.marksOf(QStringLiteral("FL_B")), (QStringList{"丙"}));
     EXPECT_TRUE(rates.marksOf(QStringLiteral("FL_NONE")).isEmpty());
