@@ -1,7 +1,5 @@
 #include "pricebinding.h"
 
-#include "foundation/keyinfo.h"
-#include "foundation/library.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
 
@@ -27,16 +25,6 @@ QString RebindPriceNames(const QString &p_Keys, const QString &p_Names, const QS
     for (int i = 1; i <= count; ++i)
         items << (GetStrItem(p_Keys, sep, i) == p_PriceKey ? p_FileName : GetStrItem(p_Names, sep, i));
     return items.join(sep);
-}
-
-QString WithMateKeyOf(const QString &p_DEFolder, const QString &p_DEKey)
-{
-    if (p_DEKey.isEmpty())
-        return {};
-    const QString library = FindLibraryFile(p_DEFolder, QStringLiteral(".KXDE"), p_DEKey);
-    if (library.isEmpty())
-        return {};
-    return GetKeyInfo(OpenDB(library), QStringLiteral("WithMateKey"));
 }
 
 } // namespace qv::workinfo

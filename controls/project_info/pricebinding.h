@@ -1,7 +1,6 @@
 #pragma once
 // The price-file bindings of a quota library's price columns as the information sheet shows and
-// rewrites them: the shown name of a bound file, the rebuilt "|"-list of bound files, and the
-// material library whose price folder offers the files. Pure text apart from the lookup.
+// rewrites them: the shown name of a bound file and the rebuilt "|"-list of bound files. Pure text.
 #include <QString>
 
 namespace qv::workinfo {
@@ -15,10 +14,5 @@ QString ShownPriceName(const QString &p_FileName);
 // p_PriceKey exactly, joined with "|" (empty items kept in their places). Never fails.
 QString RebindPriceNames(const QString &p_Keys, const QString &p_Names, const QString &p_PriceKey,
                          const QString &p_FileName);
-
-// The KeyInfo "WithMateKey" of the quota library (".KXDE" in p_DEFolder) whose key is p_DEKey;
-// "" when no library of the folder carries the key. Errors: dao::DaoError when the found library
-// cannot be read.
-QString WithMateKeyOf(const QString &p_DEFolder, const QString &p_DEKey);
 
 } // namespace qv::workinfo

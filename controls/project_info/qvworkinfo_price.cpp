@@ -8,6 +8,8 @@
 #include "qvworkinfo_p.h"
 #include "workinfoerror.h"
 
+#include "dbutils.h"
+
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
@@ -43,7 +45,7 @@ void QvWorkInfoPrivate::choosePriceFile(int r)
     const QString deKey = GetStrItem(keyPart, QLatin1Char(','), 1);
     const QString priceKey = GetStrItem(keyPart, QLatin1Char(','), 2);
     // Both folders come from the data folder the host gave.
-    const QString mateKey = WithMateKeyOf(dataPath + QStringLiteral("定额库/"), deKey);
+    const QString mateKey = qv::fee::GetWithMateKey(dataPath + QStringLiteral("定额库/"), deKey);
     if (mateKey.isEmpty())
         throw WorkInfoError(QStringLiteral("在资料文件夹中找不到定额库[%1]或它对应的材料库，无法选择价格文件。").arg(deKey));
     if (!IsPlainName(mateKey))
