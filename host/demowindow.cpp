@@ -2,6 +2,7 @@
 
 #include "calcmodepane.h"
 #include "eventlog.h"
+#include "workinfopane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -116,7 +117,18 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     split->addWidget(logPane);
     split->setStretchFactor(2, 1);
     split->setSizes({290, 220, 150});
-    layout->addWidget(split, 1);
+    // The project information of the current work, at full height beside the rest.
+    auto *infoPane = new QWidget;
+    m_workInfo = new WorkInfoPane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(infoPane, QStringLiteral("项目信息"), QStringLiteral("hedProjectInfo"))->addWidget(m_workInfo, 1);
+    auto *outer = new QSplitter(Qt::Horizontal);
+    outer->setChildrenCollapsible(false);
+    outer->addWidget(split);
+    outer->addWidget(infoPane);
+    outer->setStretchFactor(0, 1);
+    outer->setSizes({930, 330});
+    layout->addWidget(outer, 1);
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));
@@ -356,6 +368,7 @@ void DemoWindow::setWork(short p_WorkID)
         }
     }
     m_calcMode->setWork(p_WorkID);
+    m_workInfo->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

@@ -220,6 +220,9 @@ void QvWorkInfoPrivate::appendRow(const InfoRow &row)
     } else {
         const bool remark = row.kind.endsWith(QStringLiteral(".备注"));
         F->setRowHeight(r, remark ? 2 * int(rowHeight) : int(rowHeight));
+        // A remark longer than its two lines shows its beginning; the editor shows it whole.
+        if (remark)
+            F->setCell(CellProperty::Alignment, r, ColText, int(grid::LeftTop));
     }
     F->setIsSubtotal(r, true);
     F->setRowOutlineLevel(r, 1);

@@ -30,11 +30,11 @@ const InfoRow kUnitRows[] = {
     {"M_SGDW", "工程概况.文本", "施工单位", ""},
     {"M_GCDD", "工程概况.文本", "工程地点", ""},
     {"M_JGLX", "工程概况.文本", "结构类型", ""},
-    {"M_JZMJ", "工程概况.文本", "建筑面积(m²)", ""},
+    {"M_JZMJ", "工程概况.文本", "建筑面积", ""},
     {"T_ZJ", "标题信息", "造价信息", ""},
-    {"M_Price", "造价信息.价格", "工程造价(元)", "0"},
-    {"M_UnitPrice", "造价信息.价格", "单方造价(元/m²)", "0"},
-    {"M_FH_Price", "造价信息.价格", "复核造价(元)", "0"},
+    {"M_Price", "造价信息.价格", "工程造价", "0"},
+    {"M_UnitPrice", "造价信息.价格", "单方造价", "0"},
+    {"M_FH_Price", "造价信息.价格", "复核造价", "0"},
     {"M_Coe", "造价信息.文本", "调整系数", ""},
     {"T_BZ", "标题信息", "编制信息", ""},
     {"M_BZR", "编制信息.文本", "编制人", ""},
@@ -85,7 +85,7 @@ const WorkValue kValues[] = {
     {1, "M_JGLX", "框架结构"},                   {1, "M_JZMJ", "12600"},
     {2, "M_JGLX", "框架结构"},                   {2, "M_JZMJ", "12600"},
     {3, "M_GCDD", "示例市经开区"},
-    {1, "M_SM", "本预算依据施工图及示例地区2024年消耗量定额编制。\n材料价格采用2024年第二季度信息价。"},
+    {1, "M_SM", "依据施工图及2024年消耗量定额编制。\n材料采用二季度信息价。"},
 };
 
 template <std::size_t N> void addTemplate(dao::TableRows &p_Rows, const char *p_Class, const InfoRow (&p_Info)[N])
@@ -155,6 +155,12 @@ void BuildWorkInfoSample(const SampleFolders &p_Folders, const QString &p_Schema
                         SampleSchemaFiles(p_SchemaDir, {"keyinfo", "linkworkinfo"}), {references});
 
     fillWorks(p_Folders, p_SchemaDir);
+
+    // The short name the sheet titles the quota library's price files with.
+    const dao::Database library = OpenDB(p_Folders.deLibrary);
+    if (GetKeyInfo(library, QStringLiteral("ShortName")).isEmpty())
+        library.execute(QStringLiteral("INSERT INTO KeyInfo (Code, WithCode) VALUES ('ShortName', ?)"),
+                        {QStringLiteral("房建装饰(2024)")});
 }
 
 } // namespace qv::sample

@@ -2,7 +2,8 @@
 // What the information sheet reads in the sample: the information template database with its
 // classes "XM" (a work of kind "项目") and "DW" (a unit work) and their allowed values, the
 // reference value database "系统配置文件" of the application folder, and the information rows
-// of every work, whose price-file groups the work database switches on.
+// of every work, whose price-file groups the work database switches on under the quota
+// library's short name.
 #include "samplebuilder.h"
 
 namespace qv::sample {

@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyle>
@@ -11,7 +12,11 @@ namespace qv::ui {
 
 DatePicker::DatePicker(QWidget *parent) : QDateEdit(parent)
 {
+    // Month and day names in the users' language, whatever the process locale says.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    setLocale(chinese);
     setCalendarPopup(true);
+    calendarWidget()->setLocale(chinese);
     setDisplayFormat(longDateFormat());
     setDate(QDate::currentDate());
 }

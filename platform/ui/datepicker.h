@@ -1,6 +1,6 @@
 #pragma once
-// A date entry with a popup calendar, shown in the long date form "yyyy年M月d日". F4 and
-// Alt+Down open the calendar as its arrow does. It holds only a date; it reads and writes no text
+// A date entry with a popup calendar in Chinese, shown in the long date form "yyyy年M月d日". F4
+// and Alt+Down open the calendar as its arrow does. It holds only a date; it reads and writes no text
 // of its owner's, and it knows nothing of where its owner stores the date.
 #include <QDate>
 #include <QDateEdit>

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +105,23 @@ TEST_F(EditTest, shouldStoreAValueTypedOrChosenInTheCellAtOnce)
     typeInto(rowOf("M_Price"), QStringLiteral("1250000"));
     EXPECT_TRUE(stored(2).contains("M_Price=1250000"));
     EXPECT_EQ(stored(3), QStringList{"M_List=C"}) << "other works keep theirs";
+}
+
+TEST_F(EditTest, shouldOpenTheValueListWithF4AndStoreThePick)
+{
+    const int row = rowOf("M_List");
+    moveTo(row);
+    grid().setFocus();
+    QTest::keyClick(&grid(), Qt::Key_F4);
+    auto *combo = qobject_cast<QComboBox *>(grid().editWindow());
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->view()->isVisible()) << "the list is open";
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(grid().isEditing());
+    EXPECT_EQ(grid().textMatrix(row, 1), "B");
+    EXPECT_TRUE(stored(2).contains("M_List=B"));
 }
 
 TEST_F(EditTest, shouldMarkTheWorksAnalysisStaleOnlyWhenTheCoefficientChanges)
