@@ -119,6 +119,24 @@ TEST_F(LoadTest, shouldUseTheTableTheHostNamesAndRefuseOneTheDatabaseLacks)
     EXPECT_EQ(column("SELECT count(*) FROM Items"), QStringList{"3"});
 }
 
+TEST_F(LoadTest, shouldSeedAWorkWholeOrNotAtAll)
+{
+    // A table that refuses the second template row (no title) fails the seeding there
+    execute("CREATE TABLE 严格 (ID INTEGER PRIMARY KEY AUTOINCREMENT, WorkID SMALLINT, Code TEXT(50), "
+            "Title TEXT(255) CHECK (Title <> ''), \"Text\" LONGTEXT, Kind TEXT(50), OCode LONG);");
+    execute("CREATE TABLE 严格 (Class TEXT(50), Code TEXT(50), Title TEXT(255), \"Text\" LONGTEXT, Kind TEXT(50), OCode LONG);"
+            "INSERT INTO 严格 VALUES ('DW', 'M_A', '甲', '', '概况.文本', 1);"
+            "INSERT INTO 严格 VALUES ('DW', 'M_B', '', '', '概况.文本', 2);",
+            templateDB());
+    put(sheet.get(), id::TableName, QStringLiteral("严格"));
+    EXPECT_THROW(load(2), std::exception);
+    EXPECT_TRUE(stored(2, "严格").isEmpty()) << "no half-seeded work, which would never be seeded again";
+
+    execute("UPDATE 严格 SET Title='乙' WHERE Code='M_B'", templateDB());
+    load(2);
+    EXPECT_EQ(stored(2, "严格"), (QStringList{"M_A=", "M_B="}));
+}
+
 TEST_F(LoadTest, shouldStoreValuesOfRowsWhoseIDsPassThe16BitRange)
 {
     execute("INSERT INTO WorkInfo (ID, WorkID, Code, Title, \"Text\", Kind, OCode) VALUES (70000, 3, 'M_Big', '大', '旧', '概况.文本', 2)");
