@@ -1,0 +1,36 @@
+#pragma once
+// The parts of a ZIP package read one at a time as a stream, each within a size limit that is
+// enforced on the bytes actually unpacked, not on what the archive claims.
+#include <QIODevice>
+#include <QString>
+#include <memory>
+
+namespace qv::sheet::detail {
+
+class ZipPackage
+{
+public:
+    // Errors: SheetError (Damaged) naming fileName.
+    ZipPackage(const QString &fileName, qint64 partLimit);
+    ~ZipPackage();
+    ZipPackage(const ZipPackage &) = delete;
+    ZipPackage &operator=(const ZipPackage &) = delete;
+
+    // Part names compare without regard to case, as in a package.
+    bool contains(const QString &part) const;
+    // The part as a sequential device that fails once more than the limit has come out of it;
+    // the reason is given by failure() afterwards. nullptr when there is no such part.
+    // Errors: SheetError for an encrypted part, one announced beyond the limit, or one that
+    // cannot be opened.
+    std::unique_ptr<QIODevice> open(const QString &part);
+
+    // Why the device returned by the last open() stopped early: throws the matching SheetError
+    // (TooLarge or Damaged), or returns when it ran to its end.
+    void throwIfFailed(const QIODevice &device, const QString &part) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace qv::sheet::detail

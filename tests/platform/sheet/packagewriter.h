@@ -1,0 +1,21 @@
+#pragma once
+// Writes ZIP packages part by part, for workbooks made on the spot by tests, the fuzz target
+// and the benchmark.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace qv::test {
+
+using Parts = QList<QPair<QByteArray, QByteArray>>; // stored name, content
+
+// Throws std::runtime_error when the archive cannot be written.
+void writePackage(const QString &path, const Parts &parts);
+
+// The parts of a one-sheet workbook around the given sheet XML (the content of sheetData and
+// what follows it), shared strings and styles ("" leaves a part out).
+Parts workbookParts(const QByteArray &sheetBody, const QByteArray &sharedStrings = {},
+                    const QByteArray &styles = {});
+
+} // namespace qv::test
