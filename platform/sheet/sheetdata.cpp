@@ -55,10 +55,9 @@ void SheetBuilder::add(int row, int column, CellKind kind, std::int32_t ref, dou
     m_data.cells.push_back({row, std::uint16_t(column), kind, ref, number});
 }
 
-void SheetBuilder::addShared(int row, int column, std::int32_t index, const Strings &shared)
+void SheetBuilder::addShared(int row, int column, std::int32_t index)
 {
-    if (!shared[size_t(index)].isEmpty())
-        add(row, column, CellKind::Shared, index, 0);
+    add(row, column, CellKind::Shared, index, 0);
 }
 
 void SheetBuilder::addOwn(int row, int column, const QString &text)
@@ -85,6 +84,12 @@ void SheetBuilder::addBoolean(int row, int column, bool value)
 void SheetBuilder::addNothing(int row, int column)
 {
     add(row, column, CellKind::None, 0, 0);
+}
+
+void SheetBuilder::expect(qint64 cells)
+{
+    constexpr qint64 most = 1 << 18; // a few MB whatever a file claims
+    m_data.cells.reserve(size_t(std::clamp<qint64>(cells, 0, std::min(most, m_limits.maxCells))));
 }
 
 void SheetBuilder::addMerge(const Merge &merge)
@@ -117,7 +122,14 @@ SheetData SheetBuilder::finish(std::shared_ptr<const Strings> shared, std::share
         }
         cells.resize(kept);
     }
-    cells.erase(std::remove_if(cells.begin(), cells.end(), [](const Cell &c) { return c.kind == CellKind::None; }),
+    const Strings *sharedStrings = d.shared.get();
+    cells.erase(std::remove_if(cells.begin(), cells.end(),
+                               [sharedStrings](const Cell &c) {
+                                   if (c.kind == CellKind::Shared)
+                                       return !sharedStrings || size_t(c.ref) >= sharedStrings->size()
+                                              || (*sharedStrings)[size_t(c.ref)].isEmpty();
+                                   return c.kind == CellKind::None;
+                               }),
                 cells.end());
     cells.shrink_to_fit();
 

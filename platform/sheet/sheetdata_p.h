@@ -74,12 +74,15 @@ public:
 
     // row and column from 1. Empty texts are not kept: such a cell reads "" as a missing one.
     // Of two cells at one place the one added last is kept.
-    void addShared(int row, int column, std::int32_t index, const Strings &shared);
+    // A shared string beyond the table, or an empty one, is dropped when the sheet is finished.
+    void addShared(int row, int column, std::int32_t index);
     void addOwn(int row, int column, const QString &text);
     void addNumber(int row, int column, double value, std::int32_t format);
     void addBoolean(int row, int column, bool value);
     void addNothing(int row, int column);
     void addMerge(const Merge &merge);
+    // Room for about that many cells, as a sheet announces them; a hint only, and capped.
+    void expect(qint64 cells);
 
     SheetData finish(std::shared_ptr<const Strings> shared, std::shared_ptr<const DateFormats> formats,
                      bool date1904);

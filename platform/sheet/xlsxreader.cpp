@@ -1,9 +1,13 @@
 // ".xlsx": the package's relationships lead to the workbook part, its sheets, shared strings and
-// styles; each part is read once as an XML stream straight out of the archive.
+// styles; each part is read once as an XML stream straight out of the archive. The small parts
+// go through QXmlStreamReader; sheets and shared strings, where the time goes, through our own
+// scanner.
 #include "sheet/reader_p.h"
+#include "sheet/xmlscan_p.h"
 #include "sheet/zippackage_p.h"
 
 #include <QDateTime>
+#include <future>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <charconv>
@@ -25,36 +29,47 @@ Token next(QXmlStreamReader &xml)
     return t;
 }
 
+int charAt(QByteArrayView text, qsizetype i)
+{
+    return text[i];
+}
+
+int charAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
 // A whole number of up to nine digits; -1 for anything else.
-int wholeNumber(QStringView text)
+template <typename View>
+int wholeNumber(View text)
 {
     if (text.isEmpty() || text.size() > 9)
         return -1;
     int n = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int c = charAt(text, i);
+        if (c < '0' || c > '9')
             return -1;
-        n = n * 10 + (c.unicode() - u'0');
+        n = n * 10 + (c - '0');
     }
     return n;
 }
 
 // "B12" to column 2 and row 12; false for anything else.
-bool cellReference(QStringView ref, int &row, int &column)
+bool cellReference(QByteArrayView ref, int &row, int &column)
 {
     qsizetype i = 0;
     int col = 0;
-    while (i < ref.size() && i < 3) {
-        const char16_t u = ref[i].unicode();
-        if (u >= u'A' && u <= u'Z')
-            col = col * 26 + (u - u'A' + 1);
-        else if (u >= u'a' && u <= u'z')
-            col = col * 26 + (u - u'a' + 1);
+    for (; i < ref.size() && i < 3; ++i) {
+        const char c = ref[i];
+        if (c >= 'A' && c <= 'Z')
+            col = col * 26 + (c - 'A' + 1);
+        else if (c >= 'a' && c <= 'z')
+            col = col * 26 + (c - 'a' + 1);
         else
             break;
-        ++i;
     }
-    const int r = wholeNumber(ref.mid(i));
+    const int r = wholeNumber(ref.sliced(i));
     if (col == 0 || r < 1)
         return false;
     row = r;
@@ -62,21 +77,23 @@ bool cellReference(QStringView ref, int &row, int &column)
     return true;
 }
 
-bool parseDouble(QStringView text, double &value)
+// "A1:C3" to its corners; false for anything else.
+bool cellRange(QByteArrayView ref, Merge &range)
+{
+    const qsizetype colon = ref.indexOf(':');
+    return colon > 0 && cellReference(ref.first(colon), range.firstRow, range.firstColumn)
+           && cellReference(ref.sliced(colon + 1), range.lastRow, range.lastColumn);
+}
+
+bool parseDouble(QByteArrayView text, double &value)
 {
     text = text.trimmed();
-    char buffer[64];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+    if (text.isEmpty())
         return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u > 127)
-            return false;
-        buffer[i] = char(u);
-    }
-    const char *begin = buffer + (buffer[0] == '+');
-    const auto result = std::from_chars(begin, buffer + text.size(), value);
-    return result.ec == std::errc() && result.ptr == buffer + text.size();
+    const char *begin = text.data() + (text[0] == '+');
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end;
 }
 
 // A part name relative to the folder of from, or absolute with a leading "/"; "" when it
@@ -147,11 +164,18 @@ public:
 
     SheetData read(int index) override
     {
-        loadShared();
+        loadStyles();
+        // The shared strings are read on a thread of their own, from a second handle on the
+        // package, while this one reads the sheet; cells are checked against them at the end.
+        std::future<std::shared_ptr<const Strings>> shared;
+        if (!m_shared)
+            shared = std::async(std::launch::async, [this] { return readSharedStrings(); });
         SheetBuilder builder(m_names.at(index), m_limits);
         const QString part = m_sheetParts.at(index);
         if (!part.isEmpty())
-            parse(part, true, [&](QXmlStreamReader &xml) { readSheet(xml, builder); });
+            scan(m_package, part, true, [&](XmlScanner &xml) { readSheet(xml, builder); });
+        if (shared.valid())
+            m_shared = shared.get();
         try {
             return builder.finish(m_shared, m_formats, m_date1904);
         } catch (const LimitExceeded &e) {
@@ -160,25 +184,45 @@ public:
     }
 
 private:
-    template <typename Handler>
-    void parse(const QString &part, bool required, Handler &&handler)
+    // Calls read with the part as a device; what went wrong comes back as a SheetError.
+    template <typename Read>
+    void withPart(ZipPackage &package, const QString &part, bool required, Read &&read) const
     {
-        const std::unique_ptr<QIODevice> device = m_package.open(part);
+        const std::unique_ptr<QIODevice> device = package.open(part);
         if (!device) {
             if (required)
                 throw SheetError(SheetError::Kind::Damaged, m_fileName, QStringLiteral("缺少其中的“%1”。").arg(part));
             return;
         }
-        QXmlStreamReader xml(device.get());
+        QString xmlError;
         try {
-            handler(xml);
+            xmlError = read(*device);
         } catch (const LimitExceeded &e) {
             throw SheetError(SheetError::Kind::TooLarge, m_fileName, e.reason());
         }
-        m_package.throwIfFailed(*device, part);
-        if (xml.hasError())
-            throw SheetError(SheetError::Kind::Damaged, m_fileName, {},
-                             QStringLiteral("%1, line %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+        package.throwIfFailed(*device, part);
+        if (!xmlError.isEmpty())
+            throw SheetError(SheetError::Kind::Damaged, m_fileName, {}, part + QStringLiteral(": ") + xmlError);
+    }
+
+    template <typename Handler>
+    void parse(const QString &part, bool required, Handler &&handler)
+    {
+        withPart(m_package, part, required, [&](QIODevice &device) {
+            QXmlStreamReader xml(&device);
+            handler(xml);
+            return xml.hasError() ? QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()) : QString();
+        });
+    }
+
+    template <typename Handler>
+    void scan(ZipPackage &package, const QString &part, bool required, Handler &&handler) const
+    {
+        withPart(package, part, required, [&](QIODevice &device) {
+            XmlScanner xml(device);
+            handler(xml);
+            return xml.errorString();
+        });
     }
 
     // The relationships of part ("" for the package's own), targets resolved to part names.
@@ -230,13 +274,10 @@ private:
         });
     }
 
-    void loadShared()
+    void loadStyles()
     {
-        if (m_shared)
+        if (m_formats)
             return;
-        auto shared = std::make_shared<Strings>();
-        if (!m_sharedPart.isEmpty())
-            parse(m_sharedPart, false, [&](QXmlStreamReader &xml) { readShared(xml, *shared); });
         auto formats = std::make_shared<DateFormats>();
         if (!m_stylesPart.isEmpty())
             parse(m_stylesPart, false, [&](QXmlStreamReader &xml) { readStyles(xml, *formats); });
@@ -245,45 +286,59 @@ private:
             formats->push_back(*DateFormat::parse(DateFormat::builtinCode(id)));
         }
         m_formats = std::move(formats);
-        m_shared = std::move(shared);
     }
 
-    void readShared(QXmlStreamReader &xml, Strings &shared)
+    // Runs on a thread of its own: touches no member but the constant ones.
+    std::shared_ptr<const Strings> readSharedStrings() const
+    {
+        auto shared = std::make_shared<Strings>();
+        if (!m_sharedPart.isEmpty()) {
+            ZipPackage package(m_fileName, m_limits.maxPartBytes);
+            scan(package, m_sharedPart, false, [&](XmlScanner &xml) { readShared(xml, *shared); });
+        }
+        return shared;
+    }
+
+    void readShared(XmlScanner &xml, Strings &shared) const
     {
         QString text;
         qint64 characters = 0;
         bool inText = false;
         int phonetic = 0;
-        while (!xml.atEnd()) {
-            switch (next(xml)) {
-            case QXmlStreamReader::StartElement:
-                if (xml.name() == u"si")
+        for (;;) {
+            switch (xml.next()) {
+            case XmlScanner::StartElement:
+                if (is(xml.name(), "si"))
                     text.clear();
-                else if (xml.name() == u"t")
-                    inText = phonetic == 0;
-                else if (xml.name() == u"rPh")
+                else if (is(xml.name(), "t") && phonetic == 0) {
+                    if (const std::optional<QByteArrayView> plain = xml.plainContent())
+                        text += QString::fromUtf8(*plain); // and its end
+                    else
+                        inText = true;
+                } else if (is(xml.name(), "rPh"))
                     ++phonetic;
                 break;
-            case QXmlStreamReader::EndElement:
-                if (xml.name() == u"si") {
+            case XmlScanner::EndElement:
+                if (is(xml.name(), "si")) {
                     if (qint64(shared.size()) >= m_limits.maxCells)
                         throw LimitExceeded(QStringLiteral("共享文字超过%1条。").arg(m_limits.maxCells));
                     characters += text.size();
                     if (characters > m_limits.maxTextCharacters)
                         throw LimitExceeded(QStringLiteral("共享文字过多。"));
                     shared.push_back(text);
-                } else if (xml.name() == u"t") {
+                } else if (is(xml.name(), "t")) {
                     inText = false;
-                } else if (xml.name() == u"rPh") {
+                } else if (is(xml.name(), "rPh")) {
                     --phonetic;
                 }
                 break;
-            case QXmlStreamReader::Characters:
+            case XmlScanner::Text:
                 if (inText)
-                    text += xml.text();
+                    xml.appendText(text);
                 break;
-            default:
-                break;
+            case XmlScanner::Done:
+            case XmlScanner::Failed:
+                return;
             }
         }
     }
@@ -330,40 +385,44 @@ private:
         }
     }
 
-    void readSheet(QXmlStreamReader &xml, SheetBuilder &builder)
+    void readSheet(XmlScanner &xml, SheetBuilder &builder)
     {
         int row = 0, column = 0;
-        QString value, inlineText;
-        while (!xml.atEnd()) {
-            if (next(xml) != QXmlStreamReader::StartElement)
+        std::string value;
+        QString inlineText;
+        for (;;) {
+            const XmlScanner::Token t = xml.next();
+            if (t == XmlScanner::Done || t == XmlScanner::Failed)
+                return;
+            if (t != XmlScanner::StartElement)
                 continue;
-            const QStringView name = xml.name();
-            if (name == u"c") {
+            const QByteArrayView name = xml.name();
+            if (is(name, "c")) {
                 readCell(xml, builder, row, column, value, inlineText);
-            } else if (name == u"row") {
-                const int r = wholeNumber(xml.attributes().value("r"_L1));
+            } else if (is(name, "row")) {
+                const int r = wholeNumber(xml.attribute("r"));
                 row = r >= 1 ? r : row + 1;
                 column = 0;
-            } else if (name == u"mergeCell") {
-                const QStringView ref = xml.attributes().value("ref"_L1);
-                const qsizetype colon = ref.indexOf(QLatin1Char(':'));
-                Merge m;
-                if (colon > 0 && cellReference(ref.left(colon), m.firstRow, m.firstColumn)
-                    && cellReference(ref.mid(colon + 1), m.lastRow, m.lastColumn))
-                    builder.addMerge(m);
+            } else if (is(name, "dimension")) {
+                Merge used;
+                if (cellRange(xml.attribute("ref"), used))
+                    builder.expect(qint64(used.lastRow - used.firstRow + 1) * (used.lastColumn - used.firstColumn + 1));
+            } else if (is(name, "mergeCell")) {
+                Merge merge;
+                if (cellRange(xml.attribute("ref"), merge))
+                    builder.addMerge(merge);
             }
         }
     }
 
-    void readCell(QXmlStreamReader &xml, SheetBuilder &builder, int &row, int &column, QString &value,
+    void readCell(XmlScanner &xml, SheetBuilder &builder, int &row, int &column, std::string &value,
                   QString &inlineText)
     {
         enum class Type { Number, Shared, Inline, Text, Boolean, Error, Date };
         Type type = Type::Number;
         std::int32_t format = 0;
         {
-            const QXmlStreamAttributes a = xml.attributes();
-            const QStringView ref = a.value("r"_L1);
+            const QByteArrayView ref = xml.attribute("r");
             int r = 0, c = 0;
             if (!ref.isEmpty() && cellReference(ref, r, c)) {
                 row = r;
@@ -372,22 +431,22 @@ private:
                 row = std::max(row, 1);
                 ++column;
             }
-            const QStringView t = a.value("t"_L1);
-            if (t.isEmpty() || t == u"n")
+            const QByteArrayView t = xml.attribute("t");
+            if (t.isEmpty() || is(t, "n"))
                 type = Type::Number;
-            else if (t == u"s")
+            else if (is(t, "s"))
                 type = Type::Shared;
-            else if (t == u"inlineStr")
+            else if (is(t, "inlineStr"))
                 type = Type::Inline;
-            else if (t == u"str")
+            else if (is(t, "str"))
                 type = Type::Text;
-            else if (t == u"b")
+            else if (is(t, "b"))
                 type = Type::Boolean;
-            else if (t == u"d")
+            else if (is(t, "d"))
                 type = Type::Date;
             else
                 type = Type::Error;
-            const int style = wholeNumber(a.value("s"_L1));
+            const int style = wholeNumber(xml.attribute("s"));
             if (style >= 0 && size_t(style) < m_xfFormat.size())
                 format = m_xfFormat[size_t(style)];
         }
@@ -396,70 +455,86 @@ private:
         inlineText.clear();
         int depth = 1, phonetic = 0;
         bool inValue = false, inInline = false, inText = false;
-        while (depth > 0 && !xml.atEnd()) {
-            switch (next(xml)) {
-            case QXmlStreamReader::StartElement: {
-                ++depth;
-                const QStringView name = xml.name();
-                if (name == u"v")
+        while (depth > 0) {
+            switch (xml.next()) {
+            case XmlScanner::StartElement: {
+                const QByteArrayView name = xml.name();
+                if (is(name, "v")) {
+                    if (const std::optional<QByteArrayView> text = xml.plainContent()) {
+                        value.append(text->data(), size_t(text->size()));
+                        if (depth == 1 && xml.consumeEnd())
+                            depth = 0; // the cell's end right after: the common case
+                        break;
+                    }
                     inValue = true;
-                else if (name == u"is")
+                } else if (is(name, "is")) {
                     inInline = true;
-                else if (name == u"t")
+                } else if (is(name, "t")) {
                     inText = inInline && phonetic == 0;
-                else if (name == u"rPh")
+                } else if (is(name, "rPh")) {
                     ++phonetic;
+                }
+                ++depth;
                 break;
             }
-            case QXmlStreamReader::EndElement: {
+            case XmlScanner::EndElement: {
                 --depth;
-                const QStringView name = xml.name();
-                if (name == u"v")
+                const QByteArrayView name = xml.name();
+                if (is(name, "v"))
                     inValue = false;
-                else if (name == u"t")
+                else if (is(name, "t"))
                     inText = false;
-                else if (name == u"rPh")
+                else if (is(name, "rPh"))
                     --phonetic;
-                else if (name == u"is")
+                else if (is(name, "is"))
                     inInline = false;
                 break;
             }
-            case QXmlStreamReader::Characters:
-                if (inValue)
-                    value += xml.text();
-                else if (inText)
-                    inlineText += xml.text();
+            case XmlScanner::Text:
+                if (inValue) {
+                    if (xml.isPlain()) {
+                        value.append(xml.rawText().data(), size_t(xml.rawText().size()));
+                    } else {
+                        QString decoded;
+                        xml.appendText(decoded);
+                        value += decoded.toStdString();
+                    }
+                } else if (inText) {
+                    xml.appendText(inlineText);
+                }
                 break;
-            default:
-                break;
+            case XmlScanner::Done:
+            case XmlScanner::Failed:
+                return;
             }
         }
 
+        const QByteArrayView bytes(value.data(), qsizetype(value.size()));
         switch (type) {
         case Type::Number: {
             double number;
-            if (parseDouble(value, number))
+            if (parseDouble(bytes, number))
                 builder.addNumber(row, column, number, format);
             break;
         }
         case Type::Shared: {
-            const int index = wholeNumber(value.trimmed());
-            if (index >= 0 && size_t(index) < m_shared->size())
-                builder.addShared(row, column, index, *m_shared);
+            const int index = wholeNumber(bytes.trimmed());
+            if (index >= 0)
+                builder.addShared(row, column, index);
             break;
         }
         case Type::Inline:
             builder.addOwn(row, column, inlineText);
             break;
         case Type::Text:
-            builder.addOwn(row, column, value);
+            builder.addOwn(row, column, QString::fromUtf8(bytes));
             break;
         case Type::Boolean:
-            if (!value.isEmpty())
-                builder.addBoolean(row, column, value != u"0" && value != u"false");
+            if (!value.empty())
+                builder.addBoolean(row, column, value != "0" && value != "false");
             break;
         case Type::Date:
-            addIsoDate(builder, row, column, value, format);
+            addIsoDate(builder, row, column, QString::fromUtf8(bytes), format);
             break;
         case Type::Error:
             break;

@@ -3,6 +3,12 @@
 #include "sheet/reader_p.h"
 
 #include <QFile>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <zip.h>
 
 namespace qv::sheet::detail {
@@ -18,54 +24,116 @@ QString errorText(int code)
     return text;
 }
 
+// A part unpacked on a thread of its own while the reader parses what came before, so that
+// inflating and parsing overlap. At most a few chunks wait between the two.
 class PartDevice : public QIODevice
 {
 public:
     enum class Failure { None, TooLarge, Damaged };
 
-    PartDevice(zip_file_t *file, qint64 limit) : m_file(file), m_limit(limit)
+    PartDevice(zip_file_t *file, qint64 limit, bool &busy) : m_file(file), m_limit(limit), m_busy(busy)
     {
+        m_busy = true;
         QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        m_worker = std::thread([this] { unpack(); });
     }
-    ~PartDevice() override { zip_fclose(m_file); }
+    ~PartDevice() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_worker.join();
+        zip_fclose(m_file);
+        m_busy = false;
+    }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return m_end || m_failure != Failure::None; }
+    bool atEnd() const override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_done && m_ready.empty() && m_at == m_current.size();
+    }
 
-    Failure failure() const { return m_failure; }
-    QString detail() const { return m_detail; }
+    Failure failure() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+    QString detail() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_detail;
+    }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_failure != Failure::None)
-            return -1;
-        if (m_end)
-            return 0;
-        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            m_failure = Failure::Damaged;
-            m_detail = QString::fromLocal8Bit(zip_file_strerror(m_file));
-            return -1;
+        if (m_at == m_current.size()) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+            if (m_ready.empty())
+                return m_failure == Failure::None ? 0 : -1;
+            m_current = std::move(m_ready.front());
+            m_ready.pop_front();
+            m_at = 0;
+            lock.unlock();
+            m_changed.notify_all();
         }
-        if (n == 0)
-            m_end = true;
-        m_total += n;
-        if (m_total > m_limit) {
-            m_failure = Failure::TooLarge;
-            return -1;
-        }
+        const qint64 n = std::min<qint64>(maxSize, m_current.size() - m_at);
+        std::memcpy(data, m_current.constData() + m_at, size_t(n));
+        m_at += n;
         return n;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    static constexpr qsizetype Chunk = 64 * 1024;
+    static constexpr size_t Waiting = 8;
+
+    void unpack()
+    {
+        qint64 total = 0;
+        for (;;) {
+            QByteArray chunk(Chunk, Qt::Uninitialized);
+            const zip_int64_t n = zip_fread(m_file, chunk.data(), zip_uint64_t(Chunk));
+            std::unique_lock lock(m_mutex);
+            if (n < 0) {
+                m_failure = Failure::Damaged;
+                m_detail = QString::fromLocal8Bit(zip_file_strerror(m_file));
+            } else if ((total += n) > m_limit) {
+                m_failure = Failure::TooLarge;
+            } else if (n > 0) {
+                chunk.resize(n);
+                m_changed.wait(lock, [this] { return m_ready.size() < Waiting || m_stop; });
+                if (!m_stop) {
+                    m_ready.push_back(std::move(chunk));
+                    lock.unlock();
+                    m_changed.notify_all();
+                    continue;
+                }
+            }
+            m_done = true;
+            lock.unlock();
+            m_changed.notify_all();
+            return;
+        }
+    }
+
     zip_file_t *m_file;
     qint64 m_limit;
-    qint64 m_total = 0;
-    bool m_end = false;
+    bool &m_busy;
+    std::thread m_worker;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_ready;
+    bool m_done = false; // no more chunks will come
+    bool m_stop = false; // the reader wants none
     Failure m_failure = Failure::None;
     QString m_detail;
+    QByteArray m_current; // the chunk being read, by the reader's thread only
+    qsizetype m_at = 0;
 };
 
 } // namespace
@@ -75,6 +143,7 @@ struct ZipPackage::Impl
     QString fileName;
     qint64 limit = 0;
     zip_t *za = nullptr;
+    bool busy = false; // a part is open: libzip must not be called from here meanwhile
 
     zip_int64_t locate(const QString &part) const
     {
@@ -100,11 +169,15 @@ ZipPackage::~ZipPackage()
 
 bool ZipPackage::contains(const QString &part) const
 {
+    if (d->busy)
+        throw std::logic_error("a part of the package is open already");
     return d->locate(part) >= 0;
 }
 
 std::unique_ptr<QIODevice> ZipPackage::open(const QString &part)
 {
+    if (d->busy)
+        throw std::logic_error("a part of the package is open already");
     const zip_int64_t index = d->locate(part);
     if (index < 0)
         return nullptr;
@@ -120,7 +193,7 @@ std::unique_ptr<QIODevice> ZipPackage::open(const QString &part)
     zip_file_t *file = zip_fopen_index(d->za, zip_uint64_t(index), 0);
     if (!file)
         throw SheetError(SheetError::Kind::Damaged, d->fileName, {}, QString::fromLocal8Bit(zip_strerror(d->za)));
-    return std::make_unique<PartDevice>(file, d->limit);
+    return std::make_unique<PartDevice>(file, d->limit, d->busy);
 }
 
 void ZipPackage::throwIfFailed(const QIODevice &device, const QString &part) const

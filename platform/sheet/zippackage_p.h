@@ -19,7 +19,9 @@ public:
     // Part names compare without regard to case, as in a package.
     bool contains(const QString &part) const;
     // The part as a sequential device that fails once more than the limit has come out of it;
-    // the reason is given by failure() afterwards. nullptr when there is no such part.
+    // throwIfFailed() tells why afterwards. nullptr when there is no such part. The part is
+    // unpacked on a thread of its own; until the device is gone the package takes no other
+    // call (std::logic_error).
     // Errors: SheetError for an encrypted part, one announced beyond the limit, or one that
     // cannot be opened.
     std::unique_ptr<QIODevice> open(const QString &part);

@@ -8,7 +8,7 @@
 
 namespace qv::test {
 
-void writePackage(const QString &path, const Parts &parts)
+void writePackage(const QString &path, const Parts &parts, int level)
 {
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -26,7 +26,7 @@ void writePackage(const QString &path, const Parts &parts)
             zip_discard(za);
             throw std::runtime_error("cannot add " + name.toStdString());
         }
-        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 1); // quick: parts can be large
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
     }
     if (zip_close(za) != 0) {
         zip_discard(za);
