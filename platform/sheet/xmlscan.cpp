@@ -60,6 +60,19 @@ qsizetype find(const char *data, qsizetype from, qsizetype end, std::string_view
     return at == std::string_view::npos ? -1 : from + qsizetype(at);
 }
 
+// end, or the start of the UTF-8 sequence that end cuts short.
+qsizetype characterBoundary(const char *d, qsizetype from, qsizetype end)
+{
+    qsizetype lead = end - 1;
+    while (lead >= from && lead > end - 4 && (static_cast<unsigned char>(d[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < from)
+        return end;
+    const unsigned char c = static_cast<unsigned char>(d[lead]);
+    const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return lead + length > end ? lead : end;
+}
+
 // Element names are short: a loop beats a call of memcmp.
 bool sameBytes(const char *a, const char *b, size_t n)
 {
@@ -111,13 +124,16 @@ bool XmlScanner::fill()
     }
     if (m_buffer.size() - m_end < Chunk / 2)
         m_buffer.resize(m_buffer.size() * 2);
-    const qint64 n = m_device.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
+    const bool first = m_consumed == 0 && m_end == 0;
+    qint64 n = m_device.read(m_buffer.data() + m_end, m_buffer.size() - m_end);
     if (n <= 0) {
         m_eof = true;
         return false;
     }
-    const bool first = m_consumed == 0 && m_end == 0;
     m_end += n;
+    // The first bytes tell the encoding; a device may hand them over one at a time.
+    while (first && m_end < 4 && (n = m_device.read(m_buffer.data() + m_end, m_buffer.size() - m_end)) > 0)
+        m_end += n;
     if (first) {
         const char *d = m_buffer.constData();
         if (m_end >= 3 && std::memcmp(d, "\xEF\xBB\xBF", 3) == 0)
@@ -165,14 +181,17 @@ XmlScanner::Token XmlScanner::next()
                 ++p;
             }
             qsizetype stop = p - d;
-            if (p == e && !m_eof && reference) {
-                // A reference cut by the end of the buffer waits for the rest.
-                for (qsizetype i = m_end - 1; i >= m_pos && i >= m_end - 12; --i) {
-                    if (d[i] == ';')
-                        break;
-                    if (d[i] == '&') {
-                        stop = i;
-                        break;
+            if (p == e && !m_eof) {
+                // A character or a reference cut by the end of the buffer waits for the rest.
+                stop = characterBoundary(d, m_pos, stop);
+                if (reference) {
+                    for (qsizetype i = stop - 1; i >= m_pos && i >= stop - 12; --i) {
+                        if (d[i] == ';')
+                            break;
+                        if (d[i] == '&') {
+                            stop = i;
+                            break;
+                        }
                     }
                 }
             }
@@ -209,29 +228,31 @@ XmlScanner::Token XmlScanner::next()
 int XmlScanner::parseTag()
 {
     const char *d = m_buffer.constData();
-    const qsizetype avail = m_end - m_pos;
+    // A token must end within the limit, however much the buffer holds.
+    const qsizetype end = std::min(m_end, m_pos + m_maxToken);
+    const qsizetype avail = end - m_pos;
     if (avail < 2)
         return More;
     const char kind = d[m_pos + 1];
     if (kind == '!') {
         const std::string_view rest(d + m_pos, size_t(std::min<qsizetype>(avail, 9)));
         if (rest.starts_with("<!--")) {
-            const qsizetype end = find(d, m_pos + 4, m_end, "-->");
-            if (end < 0)
+            const qsizetype close = find(d, m_pos + 4, end, "-->");
+            if (close < 0)
                 return More;
-            m_pos = end + 3;
+            m_pos = close + 3;
             return Skip;
         }
         if (rest.starts_with("<![CDATA[")) {
-            const qsizetype end = find(d, m_pos + 9, m_end, "]]>");
-            if (end < 0)
+            const qsizetype close = find(d, m_pos + 9, end, "]]>");
+            if (close < 0)
                 return More;
             if (m_stackAt.empty())
                 return fail(QStringLiteral("text outside the root element"));
-            m_text = QByteArrayView(d + m_pos + 9, end - m_pos - 9);
+            m_text = QByteArrayView(d + m_pos + 9, close - m_pos - 9);
             m_cdata = true;
             m_plain = true;
-            m_pos = end + 3;
+            m_pos = close + 3;
             return Text;
         }
         if (std::string_view("<![CDATA[").starts_with(rest) || std::string_view("<!--").starts_with(rest))
@@ -239,10 +260,10 @@ int XmlScanner::parseTag()
         return fail(QStringLiteral("document type declaration"));
     }
     if (kind == '?') {
-        const qsizetype end = find(d, m_pos + 2, m_end, "?>");
-        if (end < 0)
+        const qsizetype close = find(d, m_pos + 2, end, "?>");
+        if (close < 0)
             return More;
-        const QByteArrayView pi(d + m_pos, end - m_pos);
+        const QByteArrayView pi(d + m_pos, close - m_pos);
         if (pi.startsWith("<?xml ")) {
             const qsizetype enc = QByteArrayView(pi).indexOf("encoding");
             if (enc >= 0) {
@@ -251,10 +272,10 @@ int XmlScanner::parseTag()
                     return fail(QStringLiteral("not UTF-8"));
             }
         }
-        m_pos = end + 2;
+        m_pos = close + 2;
         return Skip;
     }
-    const char *const e = d + m_end;
+    const char *const e = d + end;
     if (kind == '/') {
         const char *p = d + m_pos + 2;
         const char *const nameAt = p;
