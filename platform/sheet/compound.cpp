@@ -126,15 +126,6 @@ CompoundFile::CompoundFile(const QByteArray &file) : m_file(file)
                 m_miniFat.push_back(u32(offset(s) + 4 * k));
 }
 
-QStringList CompoundFile::streamNames() const
-{
-    QStringList names;
-    for (const Entry &e : m_entries)
-        if (e.type == 2)
-            names << e.name;
-    return names;
-}
-
 const CompoundFile::Entry *CompoundFile::find(const QString &name) const
 {
     for (const Entry &e : m_entries)

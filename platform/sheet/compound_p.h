@@ -3,7 +3,6 @@
 // packages) held in memory and checked whole: every sector chain in range and free of loops.
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <stdexcept>
 #include <vector>
 
@@ -31,7 +30,6 @@ public:
     // Errors: CompoundError with the system's words for what is wrong.
     explicit CompoundFile(const QByteArray &file);
 
-    QStringList streamNames() const;
     bool contains(const QString &name) const;
     // Errors: CompoundError when there is no such stream or its chain is broken.
     Stream stream(const QString &name) const;

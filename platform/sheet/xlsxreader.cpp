@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <future>
+#include <system_error>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <charconv>
@@ -168,14 +169,19 @@ public:
         // The shared strings are read on a thread of their own, from a second handle on the
         // package, while this one reads the sheet; cells are checked against them at the end.
         std::future<std::shared_ptr<const Strings>> shared;
-        if (!m_shared)
-            shared = std::async(std::launch::async, [this] { return readSharedStrings(); });
+        if (!m_shared) {
+            try {
+                shared = std::async(std::launch::async, [this] { return readSharedStrings(); });
+            } catch (const std::system_error &) {
+                // No thread to be had: they are read after the sheet.
+            }
+        }
         SheetBuilder builder(m_names.at(index), m_limits);
         const QString part = m_sheetParts.at(index);
         if (!part.isEmpty())
             scan(m_package, part, true, [&](XmlScanner &xml) { readSheet(xml, builder); });
-        if (shared.valid())
-            m_shared = shared.get();
+        if (!m_shared)
+            m_shared = shared.valid() ? shared.get() : readSharedStrings();
         try {
             return builder.finish(m_shared, m_formats, m_date1904);
         } catch (const LimitExceeded &e) {

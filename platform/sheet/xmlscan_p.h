@@ -34,7 +34,8 @@ public:
 
     // StartElement and EndElement: the element's local name.
     QByteArrayView name() const { return m_name; }
-    // StartElement: the raw value of the attribute of that local name; empty when absent.
+    // StartElement: the raw value of the attribute of that local name (references left as they
+    // are: the attributes read from these parts hold none); null when absent.
     template <qsizetype N>
     QByteArrayView attribute(const char (&localName)[N]) const
     {
@@ -59,14 +60,13 @@ public:
     // Appends the text with its references resolved; a reference that is not well-formed fails
     // the scan.
     void appendText(QString &out);
-    // The same for an attribute value.
-    void appendDecoded(QByteArrayView raw, QString &out);
 
     QString errorString() const { return m_error; }
 
 private:
     bool fill();
     void pop();
+    void appendDecoded(QByteArrayView raw, QString &out);
     Token fail(const QString &why);
     int parseTag(); // a Token, or one of the scanner's own results
 

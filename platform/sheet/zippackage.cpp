@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <zip.h>
 
@@ -33,9 +34,9 @@ public:
 
     PartDevice(zip_file_t *file, qint64 limit, bool &busy) : m_file(file), m_limit(limit), m_busy(busy)
     {
-        m_busy = true;
         QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        m_worker = std::thread([this] { unpack(); });
+        m_worker = std::thread([this] { unpack(); }); // std::system_error when there is none to have
+        m_busy = true;
     }
     ~PartDevice() override
     {
@@ -193,7 +194,13 @@ std::unique_ptr<QIODevice> ZipPackage::open(const QString &part)
     zip_file_t *file = zip_fopen_index(d->za, zip_uint64_t(index), 0);
     if (!file)
         throw SheetError(SheetError::Kind::Damaged, d->fileName, {}, QString::fromLocal8Bit(zip_strerror(d->za)));
-    return std::make_unique<PartDevice>(file, d->limit, d->busy);
+    try {
+        return std::make_unique<PartDevice>(file, d->limit, d->busy);
+    } catch (const std::system_error &e) {
+        zip_fclose(file);
+        throw SheetError(SheetError::Kind::CannotOpen, d->fileName, QStringLiteral("系统资源不足。"),
+                         QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void ZipPackage::throwIfFailed(const QIODevice &device, const QString &part) const

@@ -44,11 +44,8 @@ QString tokens(QIODevice &device, bool plainContent = false)
         switch (t) {
         case XmlScanner::StartElement: {
             out += QLatin1Char('<') + QString::fromUtf8(xml.name());
-            if (!xml.attribute("a").isNull()) {
-                QString value;
-                xml.appendDecoded(xml.attribute("a"), value);
-                out += QStringLiteral(" a=") + value;
-            }
+            if (!xml.attribute("a").isNull())
+                out += QStringLiteral(" a=") + QString::fromUtf8(xml.attribute("a"));
             out += QLatin1Char('>');
             if (plainContent && is(xml.name(), "v"))
                 if (const std::optional<QByteArrayView> content = xml.plainContent())
@@ -79,7 +76,7 @@ const struct
     {"prefixes dropped", "<x:r xmlns:x=\"u\"><x:c x:a='q'/></x:r>", "<r><c a=q></c></r>"},
     {"declaration, comments, instructions", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><r><?pi x?>t<!-- <a> --></r>\n",
      "<r>\"t\"</r>"},
-    {"references", "<r a=\"&lt;&amp;&#x41;\">&#27700;&quot;&apos;&gt;</r>", "<r a=<&A>\"水\"'>\"</r>"},
+    {"references", "<r a=\"&lt;\">&#27700;&#x41;&quot;&apos;&gt;&amp;&lt;</r>", "<r a=&lt;>\"水A\"'>&<\"</r>"},
     {"character data", "<r><![CDATA[<&>]]></r>", "<r>\"<&>\"</r>"},
     {"white space kept", "<r> a  b </r>", "<r>\" a  b \"</r>"},
     {"'>' inside a value", "<r a=\"x>y\"/>", "<r a=x>y></r>"},
