@@ -204,6 +204,8 @@ private:
     }
 
     void walk();
+    void checkText(qint64 at, int countBytes, qint64 end) const;
+    void checkSharedStrings(qint64 at, qint64 end, quint32 count) const;
     void globalRecord(int type, qint64 body, qint64 length, qint64 next);
     void sheetRecord(SheetScan &sheet, int type, qint64 body, qint64 length, qint64 next);
     void finishStyles();
@@ -288,6 +290,87 @@ void BiffScan::walk()
     }
 }
 
+// A text within one record, its character count countBytes wide at at: all of it before end.
+void BiffScan::checkText(qint64 at, int countBytes, qint64 end) const
+{
+    if (at + countBytes > end)
+        damaged(QStringLiteral("text record too short"));
+    const qint64 chars = countBytes == 2 ? u16(at) : quint8(m_stream[at]);
+    at += countBytes;
+    if (!m_biff8) {
+        if (at + chars > end)
+            damaged(QStringLiteral("text longer than its record"));
+        return;
+    }
+    if (at >= end)
+        damaged(QStringLiteral("text record too short"));
+    const quint8 flags = quint8(m_stream[at]);
+    const qint64 need = 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0) + chars * ((flags & 1) ? 2 : 1);
+    if (at + need > end)
+        damaged(QStringLiteral("text longer than its record"));
+}
+
+// The shared string table from at: count strings, in the SST record up to end and the CONTINUE
+// records after it, none of them running past the last.
+void BiffScan::checkSharedStrings(qint64 at, qint64 end, quint32 count) const
+{
+    if (!m_biff8)
+        return;
+    const auto nextSegment = [&](qint64 &pos, qint64 &segmentEnd) {
+        if (segmentEnd + 4 > m_stream.size() || u16(segmentEnd) != 0x003C)
+            damaged(QStringLiteral("shared string table shorter than announced"));
+        pos = segmentEnd + 4;
+        segmentEnd = pos + u16(segmentEnd + 2);
+        if (segmentEnd > m_stream.size())
+            damaged(QStringLiteral("shared string table shorter than announced"));
+    };
+    qint64 pos = at, segmentEnd = end;
+    for (quint32 i = 0; i < count; ++i) {
+        if (pos == segmentEnd)
+            nextSegment(pos, segmentEnd);
+        if (pos + 3 > segmentEnd)
+            damaged(QStringLiteral("shared string split in its header"));
+        qint64 chars = u16(pos);
+        const quint8 flags = quint8(m_stream[pos + 2]);
+        pos += 3;
+        qint64 trailing = 0;
+        if (flags & 0x08) {
+            if (pos + 2 > segmentEnd)
+                damaged(QStringLiteral("shared string split in its header"));
+            trailing += 4 * qint64(u16(pos));
+            pos += 2;
+        }
+        if (flags & 0x04) {
+            if (pos + 4 > segmentEnd)
+                damaged(QStringLiteral("shared string split in its header"));
+            trailing += qint64(u32(pos));
+            pos += 4;
+        }
+        bool wide = flags & 1;
+        while (chars > 0) {
+            if (pos == segmentEnd) {
+                nextSegment(pos, segmentEnd);
+                if (pos == segmentEnd)
+                    damaged(QStringLiteral("empty continuation of a shared string"));
+                wide = quint8(m_stream[pos]) & 1; // the characters go on with a width of their own
+                ++pos;
+            }
+            const qint64 fit = std::min(chars, (segmentEnd - pos) / (wide ? 2 : 1));
+            if (fit == 0)
+                damaged(QStringLiteral("shared string split inside a character"));
+            pos += fit * (wide ? 2 : 1);
+            chars -= fit;
+        }
+        while (trailing > 0) {
+            if (pos == segmentEnd)
+                nextSegment(pos, segmentEnd);
+            const qint64 step = std::min(trailing, segmentEnd - pos);
+            pos += step;
+            trailing -= step;
+        }
+    }
+}
+
 void BiffScan::globalRecord(int type, qint64 body, qint64 length, qint64 next)
 {
     switch (type) {
@@ -302,10 +385,13 @@ void BiffScan::globalRecord(int type, qint64 body, qint64 length, qint64 next)
             m_codePage = u16(body);
         break;
     case 0x041E: // FORMAT
-        if (m_biff8 && length >= 5)
+        if (m_biff8) {
+            checkText(body + 2, 2, next);
             m_formatCodes.insert(u16(body), unicodeText(body + 4, next, next, u16(body + 2), false));
-        else if (!m_biff8 && length >= 3)
+        } else if (length >= 3) {
+            checkText(body + 2, 1, next);
             m_formatCodes.insert(u16(body), byteText(body + 3, next, quint8(m_stream[body + 2])));
+        }
         break;
     case 0x00E0: // XF
         if (length >= 4) {
@@ -316,8 +402,11 @@ void BiffScan::globalRecord(int type, qint64 body, qint64 length, qint64 next)
         }
         break;
     case 0x00FC: // SST: libfreexl makes room for the announced count at once
-        if (length >= 8 && (qint64(u32(body + 4)) > m_limits.maxCells || qint64(u32(body + 4)) > m_stream.size()))
+        if (length < 8)
+            damaged(QStringLiteral("short SST record"));
+        if (qint64(u32(body + 4)) > m_limits.maxCells || qint64(u32(body + 4)) > m_stream.size())
             tooLarge(QStringLiteral("共享文字超过%1条。").arg(m_limits.maxCells));
+        checkSharedStrings(body + 8, next, u32(body + 4));
         break;
     default:
         break;
@@ -365,6 +454,8 @@ void BiffScan::sheetRecord(SheetScan &sheet, int type, qint64 body, qint64 lengt
     }
     const int row = cell ? u16(body) : 0;
     const int column = cell ? u16(body + 2) : 0;
+    if (type == 0x0204) // LABEL: libfreexl copies as many characters as it says
+        checkText(body + 6, 2, next);
     switch (type) {
     case 0x0200: { // DIMENSIONS
         const qint64 rows = m_biff8 ? (length >= 14 ? qint64(u32(body + 4)) : -1) : (length >= 10 ? u16(body + 2) : -1);

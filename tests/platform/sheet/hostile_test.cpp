@@ -279,6 +279,20 @@ const Hostile hostileFiles[] = {
                       }));
      },
      Kind::TooLarge, false},
+    {"format text longer than its record",
+     [](const TempFolder &f) {
+         return write(f, "fmt.xls", editXlsRecord(0x041E, [](QByteArray &file, const auto &at) {
+                          file[at(6)] = char(0xFF), file[at(7)] = char(0xFF);
+                      }));
+     },
+     Kind::Damaged, false},
+    {"string table shorter than announced",
+     [](const TempFolder &f) {
+         return write(f, "sst5.xls", editXlsRecord(0x00FC, [](QByteArray &file, const auto &at) {
+                          file[at(8)] = char(quint8(file[at(8)]) + 5); // five strings more than there are
+                      }));
+     },
+     Kind::Damaged, false},
     {"too large a csv", [](const TempFolder &f) { return write(f, "big.csv", QByteArray(4096, 'x')); }, Kind::TooLarge,
      true, small(&Limits::maxPartBytes, 1024)},
 };
