@@ -68,6 +68,7 @@ private:
     std::shared_ptr<const detail::SheetData> d;
 };
 
+// Used from one thread at a time; it starts and ends threads of its own while it reads.
 class Workbook
 {
 public:
