@@ -218,7 +218,12 @@ std::optional<double> GetMatePrice_JS(const QString &p_WorkDBFullName, short p_W
 double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
                          const QString &p_DEKey, const QString &p_PriceKey)
 {
-    const dao::Recordset row = selectPriceRow(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, p_PriceKey);
+    // A price the user set under one quota library holds under every other: the row of the
+    // resource's own DEKey when there is one, else the first row stored, whatever its DEKey.
+    const dao::Recordset row = p_DB.openRecordset(
+        QStringLiteral("SELECT Price FROM MatePrice WHERE WorkID=? AND MateID=? AND MateKey=? AND PriceKey=? "
+                       "ORDER BY DEKey=? DESC, rowid LIMIT 1"),
+        {p_WorkID, p_MateID, p_MateKey, p_PriceKey, p_DEKey});
     return row.eof() ? NoPrice : firstPrice(row);
 }
 

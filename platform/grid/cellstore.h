@@ -27,6 +27,7 @@ struct ColumnInfo
     int width = -1;         // twips; -1 = the grid's default
     int align = 9;          // Alignment code
     bool hidden = false;
+    bool merge = false;     // equal cells above and below merge when merging is on
 };
 
 class CellStore

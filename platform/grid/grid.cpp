@@ -260,7 +260,7 @@ void Grid::setTextMatrix(int row, int col, const QString &text)
     checkRow(row, "TextMatrix");
     checkCol(col, "TextMatrix");
     d->store.setText(row, col, text);
-    if (d->store.row(row).merge && d->mergeCells)
+    if (d->merges(row, col))
         d->requestLayout(false);
     d->scheduleRepaint();
 }
@@ -306,7 +306,7 @@ void Grid::setCell(CellProperty property, int row1, int col1, int row2, int col2
                 else
                     d->store.setData(r, c, value);
             }
-            if (property == CellProperty::Text && d->store.row(r).merge && d->mergeCells)
+            if (property == CellProperty::Text && d->mergeCells && (d->store.row(r).merge || d->mergeColCount > 0))
                 d->requestLayout(false);
         }
     } else {
@@ -617,6 +617,21 @@ void Grid::setMergeRow(int row, bool merge)
     d->requestLayout(false);
 }
 
+bool Grid::mergeCol(int col) const
+{
+    checkCol(col, "MergeCol");
+    return d->store.column(col).merge;
+}
+
+void Grid::setMergeCol(int col, bool merge)
+{
+    checkCol(col, "MergeCol");
+    bool &flag = d->store.column(col).merge;
+    d->mergeColCount += (merge ? 1 : 0) - (flag ? 1 : 0);
+    flag = merge;
+    d->requestLayout(false);
+}
+
 // ---------------------------------------------------------------- current cell and selection
 
 int Grid::row() const { return d->row; }
@@ -860,7 +875,11 @@ bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     emit beforeEdit(r, c, cancel);
     if (cancel)
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool opened = QTableView::edit(index, trigger, event);
+    // Installed after the delegate's filter, so keyDownEdit sees each key before the delegate.
+    if (opened && d->editor)
+        d->editor->installEventFilter(this);
+    return opened;
 }
 
 void Grid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -921,6 +940,15 @@ bool Grid::event(QEvent *event)
 
 bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && d->editor && watched == d->editor.data()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (int code = virtualKey(key)) {
+            emit keyDownEdit(d->editRow, d->editCol, code, shiftState(key->modifiers()));
+            // Consumed, or the handler ended the edit: the closed editor must not act on the key.
+            if (code == 0 || watched != d->editor.data())
+                return true;
+        }
+    }
     if ((watched == d->hHeader->viewport() || watched == d->vHeader->viewport() || watched == d->corner)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove))

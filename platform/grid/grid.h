@@ -134,6 +134,10 @@ public:
     void setMergeCells(int mode);
     Q_INVOKABLE bool mergeRow(int row) const;
     Q_INVOKABLE void setMergeRow(int row, bool merge);
+    // Columns marked for merging join equal non-empty cells of neighbouring shown rows; rows
+    // then join the cells those spans leave.
+    Q_INVOKABLE bool mergeCol(int col) const;
+    Q_INVOKABLE void setMergeCol(int col, bool merge);
 
     // --- current cell and selection (-1 when the grid has no non-fixed cell)
     int row() const;
@@ -216,6 +220,10 @@ signals:
     void keyDown(int &keyCode, int shift);
     // keyAscii is the typed character; 0 consumes it.
     void keyPress(int &keyAscii);
+    // A key went down in the cell editor of (row, col), before the editor handles it; codes as
+    // keyDown. Setting keyCode to 0 consumes the key; a handler may end the edit by moving the
+    // current cell, which commits it.
+    void keyDownEdit(int row, int col, int &keyCode, int shift);
     // button: 1 left, 2 right, 4 middle; x and y in twips.
     void mouseDown(int button, int shift, double x, double y);
     void mouseUp(int button, int shift, double x, double y);

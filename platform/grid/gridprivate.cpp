@@ -180,18 +180,42 @@ void GridPrivate::applySpans()
 {
     spansDirty = false;
     q->clearSpans();
-    if (mergeCells == 0 || mergeRowCount == 0)
+    if (mergeCells == 0 || (mergeRowCount == 0 && mergeColCount == 0))
         return;
-    for (int r = model->fixedRows(); r < store.rows(); ++r) {
+    const int fixedRows = model->fixedRows(), fixedCols = model->fixedCols();
+    // Cells already inside a column's span; a row's span never overlaps one.
+    std::vector<bool> covered(mergeColCount > 0 ? size_t(store.rows()) * size_t(store.cols()) : 0);
+    const auto isCovered = [&](int r, int c) {
+        return !covered.empty() && covered[size_t(r) * size_t(store.cols()) + size_t(c)];
+    };
+    for (int c = fixedCols; c < store.cols() && mergeColCount > 0; ++c) {
+        if (!store.column(c).merge)
+            continue;
+        for (int r = fixedRows; r < store.rows();) {
+            const int v = model->viewRow(r);
+            int e = r + 1;
+            const QString &t = store.text(r, c);
+            while (v >= 0 && e < store.rows() && !t.isEmpty() && store.text(e, c) == t
+                   && model->viewRow(e) == v + (e - r))
+                ++e;
+            if (e - r > 1) {
+                q->setSpan(v, model->viewCol(c), e - r, 1);
+                for (int k = r; k < e; ++k)
+                    covered[size_t(k) * size_t(store.cols()) + size_t(c)] = true;
+            }
+            r = e;
+        }
+    }
+    for (int r = fixedRows; r < store.rows() && mergeRowCount > 0; ++r) {
         if (!store.row(r).merge)
             continue;
         const int v = model->viewRow(r);
         if (v < 0)
             continue;
-        for (int c = model->fixedCols(); c < store.cols();) {
+        for (int c = fixedCols; c < store.cols();) {
             int e = c + 1;
             const QString &t = store.text(r, c);
-            while (e < store.cols() && !t.isEmpty() && store.text(r, e) == t)
+            while (e < store.cols() && !t.isEmpty() && !isCovered(r, c) && !isCovered(r, e) && store.text(r, e) == t)
                 ++e;
             if (e - c > 1)
                 q->setSpan(v, model->viewCol(c), 1, e - c);
@@ -224,11 +248,13 @@ void GridPrivate::requestLayout(bool rows)
 
 void GridPrivate::recount()
 {
-    mergeRowCount = customHeights = 0;
+    mergeRowCount = mergeColCount = customHeights = 0;
     for (int r = 0; r < store.rows(); ++r) {
         mergeRowCount += store.row(r).merge ? 1 : 0;
         customHeights += store.row(r).height >= 0 ? 1 : 0;
     }
+    for (int c = 0; c < store.cols(); ++c)
+        mergeColCount += store.column(c).merge ? 1 : 0;
 }
 
 void GridPrivate::afterReset()
@@ -583,7 +609,7 @@ void GridPrivate::commitEdit(int r, int c, const QString &text)
     if (cancel)
         return;
     store.setText(r, c, editText);
-    if (store.row(r).merge)
+    if (merges(r, c))
         spansDirty = true;
     scheduleRepaint();
     emit q->afterEdit(r, c);

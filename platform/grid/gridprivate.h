@@ -114,6 +114,7 @@ public:
     int outlineCol = -1;
     int mergeCells = 0;
     int mergeRowCount = 0;
+    int mergeColCount = 0;
     int customHeights = 0;
     int rowHeightMin = 0;          // twips
     int appearance = 1;
@@ -124,6 +125,8 @@ public:
     bool extendLastCol = false;
     bool wordWrap = false;
     bool editOnClick = false;
+    // Whether a cell takes part in merging: its row or its column is marked.
+    bool merges(int r, int c) const { return mergeCells && (store.row(r).merge || store.column(c).merge); }
     QColor editableCue = QColor(128, 128, 128);
     QColor backColor = Qt::white;
     QColor foreColor = Qt::black;
