@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kRows = 5000;
 constexpr int kColumns = 20;
-constexpr int kTextColumns = 6; // code, name, specification, unit, maker, remark
+constexpr int kTextColumns = 6; // code, name, grade, unit, maker, remark
 
 class PriceList
 {

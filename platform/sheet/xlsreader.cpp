@@ -244,7 +244,7 @@ void BiffScan::walk()
                 const int version = u16(body);
                 if (version != 0x0600 && version != 0x0500)
                     throw SheetError(SheetError::Kind::NotWorkbook, m_fileName,
-                                     QStringLiteral("文件是不支持的旧版Excel格式。"));
+                                     QStringLiteral("文件是不支持的旧版工作簿格式。"));
                 m_biff8 = version == 0x0600;
             } else if (depth == 0) {
                 current = sheetAt.value(quint32(at), -1);

@@ -143,6 +143,9 @@ QStringView relationshipId(const QXmlStreamAttributes &attributes)
     return {};
 }
 
+constexpr qint64 SmallPartBytes = 32 << 20;
+constexpr qsizetype MaxListed = 65536; // relationships, sheets, number formats, cell styles
+
 class XlsxReader : public Reader
 {
 public:
@@ -192,9 +195,9 @@ public:
 private:
     // Calls read with the part as a device; what went wrong comes back as a SheetError.
     template <typename Read>
-    void withPart(ZipPackage &package, const QString &part, bool required, Read &&read) const
+    void withPart(ZipPackage &package, const QString &part, bool required, qint64 limit, Read &&read) const
     {
-        const std::unique_ptr<QIODevice> device = package.open(part);
+        const std::unique_ptr<QIODevice> device = package.open(part, limit);
         if (!device) {
             if (required)
                 throw SheetError(SheetError::Kind::Damaged, m_fileName, QStringLiteral("缺少其中的“%1”。").arg(part));
@@ -211,10 +214,12 @@ private:
             throw SheetError(SheetError::Kind::Damaged, m_fileName, {}, part + QStringLiteral(": ") + xmlError);
     }
 
+    // The small parts (relationships, workbook, styles) through QXmlStreamReader, within a
+    // tighter limit: it is slow.
     template <typename Handler>
     void parse(const QString &part, bool required, Handler &&handler)
     {
-        withPart(m_package, part, required, [&](QIODevice &device) {
+        withPart(m_package, part, required, SmallPartBytes, [&](QIODevice &device) {
             QXmlStreamReader xml(&device);
             handler(xml);
             return xml.hasError() ? QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()) : QString();
@@ -224,7 +229,7 @@ private:
     template <typename Handler>
     void scan(ZipPackage &package, const QString &part, bool required, Handler &&handler) const
     {
-        withPart(package, part, required, [&](QIODevice &device) {
+        withPart(package, part, required, -1, [&](QIODevice &device) {
             XmlScanner xml(device);
             handler(xml);
             return xml.errorString();
@@ -239,6 +244,10 @@ private:
             while (!xml.atEnd()) {
                 if (next(xml) != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
                     continue;
+                if (found.size() >= MaxListed) {
+                    xml.raiseError(QStringLiteral("too many relationships"));
+                    return;
+                }
                 const QXmlStreamAttributes a = xml.attributes();
                 if (a.value("TargetMode"_L1) == u"External")
                     continue;
@@ -268,7 +277,7 @@ private:
                     const QStringView v = xml.attributes().value("date1904"_L1);
                     m_date1904 = v == u"1" || v == u"true";
                 } else if (xml.name() == u"sheet") {
-                    if (m_names.size() >= 65535) {
+                    if (m_names.size() >= MaxListed) {
                         xml.raiseError(QStringLiteral("too many sheets"));
                         return;
                     }
@@ -362,12 +371,16 @@ private:
             if (t != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == u"numFmt") {
+                if (custom.size() >= MaxListed) {
+                    xml.raiseError(QStringLiteral("too many number formats"));
+                    return;
+                }
                 const QXmlStreamAttributes a = xml.attributes();
                 custom.insert(wholeNumber(a.value("numFmtId"_L1)), a.value("formatCode"_L1).toString());
             } else if (xml.name() == u"cellXfs") {
                 inCellXfs = true;
             } else if (inCellXfs && xml.name() == u"xf") {
-                if (qint64(m_xfFormat.size()) >= 65536) {
+                if (qsizetype(m_xfFormat.size()) >= MaxListed) {
                     xml.raiseError(QStringLiteral("too many cell styles"));
                     return;
                 }

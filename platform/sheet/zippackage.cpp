@@ -57,6 +57,8 @@ public:
         return m_done && m_ready.empty() && m_at == m_current.size();
     }
 
+    qint64 limit() const { return m_limit; }
+
     Failure failure() const
     {
         const std::lock_guard lock(m_mutex);
@@ -175,8 +177,9 @@ bool ZipPackage::contains(const QString &part) const
     return d->locate(part) >= 0;
 }
 
-std::unique_ptr<QIODevice> ZipPackage::open(const QString &part)
+std::unique_ptr<QIODevice> ZipPackage::open(const QString &part, qint64 limit)
 {
+    limit = limit < 0 ? d->limit : std::min(limit, d->limit);
     if (d->busy)
         throw std::logic_error("a part of the package is open already");
     const zip_int64_t index = d->locate(part);
@@ -188,14 +191,14 @@ std::unique_ptr<QIODevice> ZipPackage::open(const QString &part)
         throw SheetError(SheetError::Kind::Damaged, d->fileName, {}, QString::fromLocal8Bit(zip_strerror(d->za)));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         throw SheetError(SheetError::Kind::Encrypted, d->fileName);
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(d->limit))
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(limit))
         throw SheetError(SheetError::Kind::TooLarge, d->fileName,
-                         QStringLiteral("其中“%1”展开后超过%2，可能是恶意构造的文件。").arg(part, megabytes(d->limit)));
+                         QStringLiteral("其中“%1”展开后超过%2，可能是恶意构造的文件。").arg(part, megabytes(limit)));
     zip_file_t *file = zip_fopen_index(d->za, zip_uint64_t(index), 0);
     if (!file)
         throw SheetError(SheetError::Kind::Damaged, d->fileName, {}, QString::fromLocal8Bit(zip_strerror(d->za)));
     try {
-        return std::make_unique<PartDevice>(file, d->limit, d->busy);
+        return std::make_unique<PartDevice>(file, limit, d->busy);
     } catch (const std::system_error &e) {
         zip_fclose(file);
         throw SheetError(SheetError::Kind::CannotOpen, d->fileName, QStringLiteral("系统资源不足。"),
@@ -211,7 +214,7 @@ void ZipPackage::throwIfFailed(const QIODevice &device, const QString &part) con
         return;
     case PartDevice::Failure::TooLarge:
         throw SheetError(SheetError::Kind::TooLarge, d->fileName,
-                         QStringLiteral("其中“%1”展开后超过%2，可能是恶意构造的文件。").arg(part, megabytes(d->limit)));
+                         QStringLiteral("其中“%1”展开后超过%2，可能是恶意构造的文件。").arg(part, megabytes(partDevice.limit())));
     case PartDevice::Failure::Damaged:
         throw SheetError(SheetError::Kind::Damaged, d->fileName, {}, part + QStringLiteral(": ") + partDevice.detail());
     }

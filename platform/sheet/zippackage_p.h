@@ -24,7 +24,8 @@ public:
     // call (std::logic_error).
     // Errors: SheetError for an encrypted part, one announced beyond the limit, or one that
     // cannot be opened.
-    std::unique_ptr<QIODevice> open(const QString &part);
+    // limit, when given, bounds this part more tightly than the package's limit.
+    std::unique_ptr<QIODevice> open(const QString &part, qint64 limit = -1);
 
     // Why the device returned by the last open() stopped early: throws the matching SheetError
     // (TooLarge or Damaged), or returns when it ran to its end.
