@@ -3,6 +3,7 @@
 #include "sheet/reader_p.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,32 @@
 namespace qv::sheet::detail {
 
 namespace {
+
+constexpr qint64 MaxEntries = 10000; // a workbook has tens of parts, a large one hundreds
+
+// The number of entries the archive's end record announces (its ZIP64 form too), read before
+// libzip sets aside room for each; -1 when there is no end record to be found.
+qint64 announcedEntries(QFile &file)
+{
+    const qint64 tail = std::min<qint64>(file.size(), 0xFFFF + 22);
+    if (!file.seek(file.size() - tail))
+        return -1;
+    const QByteArray end = file.read(tail);
+    const qsizetype at = end.lastIndexOf("PK\x05\x06");
+    if (at < 0 || at + 22 > end.size())
+        return -1;
+    const quint16 entries = qFromLittleEndian<quint16>(end.constData() + at + 10);
+    if (entries != 0xFFFF || at < 20 || !end.mid(at - 20).startsWith("PK\x06\x07"))
+        return entries;
+    // ZIP64: the locator before the end record points at the larger end record.
+    const qint64 record = qint64(qFromLittleEndian<quint64>(end.constData() + at - 20 + 8));
+    if (record < 0 || !file.seek(record))
+        return -1;
+    const QByteArray zip64 = file.read(40);
+    if (zip64.size() < 40 || !zip64.startsWith("PK\x06\x06"))
+        return -1;
+    return qint64(std::min<quint64>(qFromLittleEndian<quint64>(zip64.constData() + 32), quint64(1) << 62));
+}
 
 QString errorText(int code)
 {
@@ -158,6 +185,12 @@ ZipPackage::ZipPackage(const QString &fileName, qint64 partLimit) : d(std::make_
 {
     d->fileName = fileName;
     d->limit = partLimit;
+    {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly) && announcedEntries(file) > MaxEntries)
+            throw SheetError(SheetError::Kind::TooLarge, fileName,
+                             QStringLiteral("其中的条目超过%1个，可能是恶意构造的文件。").arg(MaxEntries));
+    }
     int code = 0;
     d->za = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!d->za)

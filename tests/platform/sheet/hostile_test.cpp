@@ -180,6 +180,14 @@ const Hostile hostileFiles[] = {
          return package(f, parts);
      },
      Kind::Damaged, true},
+    {"archive of twenty thousand entries",
+     [](const TempFolder &f) {
+         qv::test::Parts parts = workbookParts(sheetData({}));
+         for (int i = 0; i < 20000; ++i)
+             parts.append({"x/" + QByteArray::number(i), {}});
+         return package(f, parts);
+     },
+     Kind::TooLarge, false},
     {"zip bomb",
      [](const TempFolder &f) {
          return package(f, workbookParts(sheetData(QByteArray(3 << 20, ' '))));
