@@ -161,8 +161,10 @@ const Hostile hostileFiles[] = {
          return package(f, parts);
      },
      Kind::Damaged, false},
-    {"broken sheet XML",
-     [](const TempFolder &f) { return package(f, workbookParts(sheetData("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"))); },
+    {"broken sheet XML, shared strings read meanwhile",
+     [](const TempFolder &f) {
+         return package(f, workbookParts(sheetData("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), "<si><t>x</t></si>"));
+     },
      Kind::Damaged, true},
     {"entity expansion in a DTD",
      [](const TempFolder &f) {
