@@ -85,7 +85,8 @@ struct SheetScan
     std::vector<Overlay> cells;
     Strings texts;
     std::vector<Merge> merges;
-    qint64 declared = 0; // cells libfreexl allocates for its DIMENSIONS records
+    qint64 declared = 0; // cells libfreexl allocates for its DIMENSIONS record
+    int extents = 0;     // DIMENSIONS records of the sheet's own
     int rows = 0, columns = 0; // extent of the cell records
 };
 
@@ -102,6 +103,7 @@ public:
 
     std::vector<SheetScan> sheets;
     std::vector<qint64> formatNumberAt; // stream offsets of the cell styles' format numbers
+    std::vector<qint64> hiddenRecordAt; // stream offsets of the records of embedded charts
     std::shared_ptr<DateFormats> formats = std::make_shared<DateFormats>();
     bool date1904 = false;
     bool anyFormat = false; // a cell style names a format other than the general one
@@ -236,6 +238,10 @@ void BiffScan::walk()
             break; // zero padding after the last record
         if (length > MaxRecord || next > m_stream.size())
             damaged(QStringLiteral("BIFF record at %1 runs past its stream").arg(at));
+        // libfreexl takes the end of a chart embedded in a sheet for the end of the sheet and
+        // fails on what follows: it reads the chart's records as records of a kind it ignores.
+        if (depth >= 2 || (depth == 1 && !globals && type == 0x0809))
+            hiddenRecordAt.push_back(at);
 
         if (type == 0x0809) { // BOF
             if (length < 4)
@@ -248,6 +254,8 @@ void BiffScan::walk()
                 m_biff8 = version == 0x0600;
             } else if (depth == 0) {
                 current = sheetAt.value(quint32(at), -1);
+            } else if (u16(body + 2) != 0x0020 || depth > 1) {
+                damaged(QStringLiteral("substream inside a sheet that is no chart"));
             }
             ++depth;
         } else if (at == 0) {
@@ -278,8 +286,8 @@ void BiffScan::walk()
         }
         at = next;
     }
-    if (globals)
-        damaged(QStringLiteral("workbook stream ends inside its globals"));
+    if (globals || depth != 0)
+        damaged(QStringLiteral("workbook stream ends inside a substream"));
 
     // libfreexl holds every cell of a sheet's declared extent, empty ones too.
     qint64 held = 0;
@@ -457,12 +465,14 @@ void BiffScan::sheetRecord(SheetScan &sheet, int type, qint64 body, qint64 lengt
     if (type == 0x0204) // LABEL: libfreexl copies as many characters as it says
         checkText(body + 6, 2, next);
     switch (type) {
-    case 0x0200: { // DIMENSIONS
+    case 0x0200: { // DIMENSIONS: a sheet has one, and libfreexl would lose the room of a second
+        if (++sheet.extents > 1)
+            damaged(QStringLiteral("sheet extent given twice"));
         const qint64 rows = m_biff8 ? (length >= 14 ? qint64(u32(body + 4)) : -1) : (length >= 10 ? u16(body + 2) : -1);
         const qint64 columns = m_biff8 ? (length >= 14 ? u16(body + 10) : -1) : (length >= 10 ? u16(body + 6) : -1);
         if (rows < 0 || rows > MaxXlsRows || columns < 0 || columns > MaxXlsColumns)
             damaged(QStringLiteral("sheet extent out of range"));
-        sheet.declared += rows * columns;
+        sheet.declared = rows * columns;
         break;
     }
     case 0x0203: // NUMBER
@@ -528,11 +538,16 @@ public:
         : m_fileName(fileName), m_limits(limits), m_scan(fileName, stream.bytes, limits)
     {
         QString readFrom = fileName;
-        if (m_scan.anyFormat) {
-            // libfreexl reads a copy whose cell styles all name the general format.
+        if (m_scan.anyFormat || !m_scan.hiddenRecordAt.empty()) {
+            // libfreexl reads a copy whose cell styles all name the general format and whose
+            // embedded charts are records of a kind it passes over.
             char *bytes = file.data();
             for (const qint64 at : m_scan.formatNumberAt)
                 bytes[stream.fileOffset(at)] = bytes[stream.fileOffset(at + 1)] = 0;
+            for (const qint64 at : m_scan.hiddenRecordAt) {
+                bytes[stream.fileOffset(at)] = 0x01;
+                bytes[stream.fileOffset(at + 1)] = 0;
+            }
             m_copy.setFileTemplate(QDir::tempPath() + QStringLiteral("/qv_sheet_XXXXXX.xls"));
             if (!m_copy.open() || m_copy.write(file) != file.size() || !m_copy.flush())
                 throw SheetError(SheetError::Kind::CannotOpen, fileName, QStringLiteral("无法写入临时文件。"),
@@ -549,6 +564,12 @@ public:
         }
         unsigned int count = 0;
         freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count);
+        if (count != m_scan.sheets.size()) {
+            freexl_close(m_handle);
+            m_handle = nullptr;
+            throw SheetError(SheetError::Kind::Damaged, fileName, {},
+                             QStringLiteral("libfreexl: %1 of %2 sheets").arg(count).arg(m_scan.sheets.size()));
+        }
         for (unsigned int i = 0; i < count; ++i) {
             const char *name = nullptr;
             freexl_get_worksheet_name(m_handle, (unsigned short)i, &name);

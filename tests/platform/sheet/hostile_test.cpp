@@ -289,6 +289,12 @@ const Hostile hostileFiles[] = {
                       }));
      },
      Kind::TooLarge, false},
+    {"workbook records without their end",
+     [](const TempFolder &f) {
+         // The first sheet's records then seem to lie inside the workbook's.
+         return write(f, "eof.xls", editXlsRecord(0x000A, [](QByteArray &file, const auto &at) { file[at(0)] = 0x0B; }));
+     },
+     Kind::Damaged, false},
     {"format text longer than its record",
      [](const TempFolder &f) {
          return write(f, "fmt.xls", editXlsRecord(0x041E, [](QByteArray &file, const auto &at) {

@@ -79,7 +79,8 @@ TEST_P(PriceWorkbook, ReadsEverySheetAsItsCellsShow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PriceWorkbook,
-                         testing::Values("prices_shared.xlsx", "prices_inline.xlsx", "prices.xls"));
+                         testing::Values("prices_shared.xlsx", "prices_inline.xlsx", "prices.xls",
+                                         "prices_chart.xls")); // a chart embedded in the first sheet
 
 TEST(SheetAddress, ColumnLettersAndRowInEveryForm)
 {
