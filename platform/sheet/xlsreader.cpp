@@ -4,7 +4,8 @@
 // gathers what it leaves out: formula results, TRUE and FALSE, error values, merged areas and
 // the number format of every cell. libfreexl then reads a copy whose cell styles all show
 // numbers in their general form, so it turns no number into a date of its own (which it does
-// a day at a time) and dates show through the format as in an ".xlsx".
+// a day at a time) and dates show through the format as in an ".xlsx"; in the copy the records
+// of charts embedded in a sheet are of a kind it passes over, as it cannot read past them.
 #include "sheet/compound_p.h"
 #include "sheet/reader_p.h"
 
