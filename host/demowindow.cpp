@@ -127,18 +127,14 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 400, 140});
-    // The project information of the current work, at full height beside the rest.
+    layout->addWidget(split, 1);
+    // The project information of the current work, a column of the top row.
     auto *infoPane = new QWidget;
     m_workInfo = new WorkInfoPane(
         m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
     paneLayout(infoPane, QStringLiteral("项目信息"), QStringLiteral("hedProjectInfo"))->addWidget(m_workInfo, 1);
-    auto *outer = new QSplitter(Qt::Horizontal);
-    outer->setChildrenCollapsible(false);
-    outer->addWidget(split);
-    outer->addWidget(infoPane);
-    outer->setStretchFactor(0, 1);
-    outer->setSizes({960, 320});
-    layout->addWidget(outer, 1);
+    body->addWidget(infoPane);
+    body->setSizes({240, 430, 290, 320});
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));
