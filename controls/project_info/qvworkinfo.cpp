@@ -267,6 +267,8 @@ void QvWorkInfoPrivate::appendPriceGroups(const dao::Database &work)
 
 void QvWorkInfo::LoadWorkInfo(QString &p_WorkDBName, short &p_WorkID, QString &p_SystemDBName, QString &p_Class)
 {
+    // A value still being typed is stored before its row goes.
+    d->F->finishEdit();
     d->hideDateEntry();
     d->workDBName = p_WorkDBName;
     d->systemDBName = p_SystemDBName;

@@ -25,6 +25,7 @@ bool restorable(const QString &code)
 
 void QvWorkInfo::CopyInfo()
 {
+    d->F->finishEdit();
     d->copyCount = 0;
     const int rows = d->F->rows();
     if (rows == 0)
@@ -40,6 +41,7 @@ void QvWorkInfo::CopyInfo()
 
 void QvWorkInfo::PastInfo()
 {
+    d->F->finishEdit();
     for (int r = 0; r < d->F->rows(); ++r) {
         const QString code = d->F->textMatrix(r, ColCode);
         if (!restorable(code))
@@ -85,6 +87,7 @@ void QvWorkInfo::EditLinkWorkInfo()
     const int r = d->F->row();
     if (r < 0)
         return;
+    d->F->finishEdit();
     frmLinkWorkInfo editor(this);
     editor.SetKey(d->F->textMatrix(r, ColCode));
     editor.SetAppPath(d->appPath);

@@ -187,6 +187,7 @@ void QvWorkInfo::UpdateRow(short &p_Row) { d->saveRow(p_Row); }
 
 void QvWorkInfo::SetOneInfo(QString &p_Code, QString &p_Text)
 {
+    d->F->finishEdit();
     const int r = d->rowOfCode(p_Code);
     if (r < 0)
         return;

@@ -99,6 +99,7 @@ void QvWorkInfoPrivate::editRemark(int r, int c)
 
 void QvWorkInfo::ClearPriceInfo()
 {
+    d->F->finishEdit();
     while (d->F->rows() > 0 && d->isPriceRow(d->F->rows() - 1))
         d->F->setRows(d->F->rows() - 1);
 }

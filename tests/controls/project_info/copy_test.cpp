@@ -4,6 +4,8 @@
 
 #include "workinfoerror.h"
 
+#include <QComboBox>
+
 using namespace workinfofixture;
 
 namespace {
@@ -91,6 +93,19 @@ TEST_F(CopyTest, shouldRefreshFromAChangedTemplateKeepingTheUsersValues)
     EXPECT_EQ(after.filter("M_WorkName").size(), 1) << "the old rows are gone";
     EXPECT_EQ(column("SELECT AnalyzState FROM Items WHERE WorkID=2"), (QStringList{"1", "1"}))
         << "the coefficient is unchanged";
+}
+
+TEST_F(CopyTest, shouldKeepAValueStillBeingTypedOverARefresh)
+{
+    put(sheet.get(), id::AllowEdit, true);
+    moveTo(rowOf("M_List"));
+    grid().editCell();
+    auto *editor = qobject_cast<QComboBox *>(grid().editWindow());
+    ASSERT_NE(editor, nullptr);
+    editor->setEditText(QStringLiteral("未按回车"));
+    call(sheet.get(), id::RefreshWorkInfo);
+    EXPECT_EQ(value("M_List"), "未按回车");
+    EXPECT_TRUE(stored(2).contains("M_List=未按回车"));
 }
 
 TEST_F(CopyTest, shouldRefreshWithTheFirstValueOfACodeShownTwice)
