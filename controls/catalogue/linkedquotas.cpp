@@ -80,30 +80,34 @@ void QvViewPrivate::loadWithDE()
     }
 
     // Every library of the list found in one pass, then read once for all of its quotas.
+    QStringList keys; // in the order of the list, so that messages come in that order too
     QHash<QString, QList<qint64>> idsOfKey;
     for (const Entry &e : entries) {
         bool numeric = false;
         const qint64 id = e.dmid.toLongLong(&numeric);
-        if (e.kind == QLatin1String("DE") && numeric)
-            idsOfKey[e.deKey] << id;
+        if (e.kind != QLatin1String("DE") || !numeric)
+            continue;
+        if (!idsOfKey.contains(e.deKey))
+            keys << e.deKey;
+        idsOfKey[e.deKey] << id;
     }
     QSet<QString> unknown;
-    for (auto it = idsOfKey.cbegin(); it != idsOfKey.cend(); ++it)
-        if (!m_QuotaLibraries.contains(it.key()))
-            unknown.insert(it.key());
+    for (const QString &key : keys)
+        if (!m_QuotaLibraries.contains(key))
+            unknown.insert(key);
     if (!unknown.isEmpty())
         m_QuotaLibraries.insert(FindLibraryFiles(quotaFolder(), QStringLiteral(".KXDE"), unknown));
     QHash<QString, QHash<qint64, Quota>> quotas; // DEKey -> DMID -> quota
-    for (auto it = idsOfKey.cbegin(); it != idsOfKey.cend(); ++it) {
-        const QString file = m_QuotaLibraries.value(it.key());
+    for (const QString &key : keys) {
+        const QString file = m_QuotaLibraries.value(key);
         if (file.isEmpty()) {
-            noteOnce(it.key(), QStringLiteral("定额库“%1”未安装，其关联定额只显示清单中的名称。").arg(it.key()));
+            noteOnce(key, QStringLiteral("定额库“%1”未安装，其关联定额只显示清单中的名称。").arg(key));
             continue;
         }
         try {
             const dao::Database library = OpenDB(file);
-            QHash<qint64, Quota> &found = quotas[it.key()];
-            const QList<qint64> ids = it.value();
+            QHash<qint64, Quota> &found = quotas[key];
+            const QList<qint64> ids = idsOfKey.value(key);
             for (qsizetype from = 0; from < ids.size(); from += kIdsPerQuery) {
                 const QList<qint64> batch = ids.mid(from, kIdsPerQuery);
                 QVariantList params;
@@ -119,7 +123,7 @@ void QvViewPrivate::loadWithDE()
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "QvView: quota library skipped:" << e.what();
-            quotas.remove(it.key());
+            quotas.remove(key);
             noteOnce(file, QStringLiteral("定额库文件无法读取，其关联定额只显示清单中的名称：\n%1")
                                .arg(QDir::toNativeSeparators(file)));
         }
