@@ -1,5 +1,6 @@
 #include "demowindow.h"
 
+#include "calcmodepane.h"
 #include "eventlog.h"
 
 #include "com/comerror.h"
@@ -103,12 +104,18 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     QVBoxLayout *logLayout = paneLayout(logPane, QStringLiteral("事件日志"), QStringLiteral("hedLog"));
     logLayout->addWidget(m_log);
 
+    auto *calcPane = new QWidget;
+    m_calcMode = new CalcModePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(calcPane, QStringLiteral("费用计算方式"), QStringLiteral("hedCalcMode"))->addWidget(m_calcMode, 1);
+
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
+    split->addWidget(calcPane);
     split->addWidget(logPane);
-    split->setStretchFactor(1, 1);
-    split->setSizes({330, 330});
+    split->setStretchFactor(2, 1);
+    split->setSizes({290, 220, 150});
     layout->addWidget(split, 1);
     setCentralWidget(central);
 
@@ -348,6 +355,7 @@ void DemoWindow::setWork(short p_WorkID)
             call(kinds, "SetToolTipText", {short(i + 1), QStringLiteral("%1 项").arg(n)});
         }
     }
+    m_calcMode->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace qv::demo {
 
+class CalcModePane;
 class EventLog;
 
 class DemoWindow : public QMainWindow
@@ -49,6 +50,7 @@ private:
     QHash<QString, QWidget *> m_controls;
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
+    CalcModePane *m_calcMode = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 

@@ -143,13 +143,11 @@ void QvTreePrivate::move(int step)
         return;
     const qint32 selectedId = recordIdOf(selected, "move");
     const qint32 neighbourId = recordIdOf(neighbour, "move");
+    const TreeNode *parent = selected->parentNode();
+    const QString parentKey = parent ? parent->key() : QString();
 
-    std::vector<bool> expanded;
-    expanded.reserve(size_t(tree->count()));
-    for (int i = 1; i <= tree->count(); ++i)
-        expanded.push_back(tree->expandedAt(i));
+    const TreeTable table = treeTable();
     {
-        const TreeTable table = treeTable();
         qv::dao::Transaction transaction(table.database());
         const auto a = table.place(selectedId);
         const auto b = table.place(neighbourId);
@@ -160,13 +158,24 @@ void QvTreePrivate::move(int step)
         table.setOCode(selectedId, b->oCode);
         transaction.commit();
     }
-    QString db = dbName;
-    QString table = tableName;
-    q->LoadTree(db, table);
-    // Positions, not keys: the reload keeps the shape of the tree, so each place keeps its state.
-    const int count = std::min(tree->count(), int(expanded.size()));
-    for (int i = 1; i <= count; ++i)
-        tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    // The two nodes change places in the tree as shown. A load follows only when the shown tree
+    // can no longer be the table's: settings for the next load were given since the last one, or
+    // the siblings differ from the records.
+    const bool inPlace = loadedNodeState == qv::tree::nodeStateFilter() && showCheckBox == tree->checkboxes()
+                         && qv::tree::ReorderChildNodes(table.database(), tableName, *tree, parentKey);
+    if (!inPlace) {
+        std::vector<bool> expanded;
+        expanded.reserve(size_t(tree->count()));
+        for (int i = 1; i <= tree->count(); ++i)
+            expanded.push_back(tree->expandedAt(i));
+        QString db = dbName;
+        QString name = tableName;
+        q->LoadTree(db, name);
+        // Positions, not keys: the load keeps the shape of the tree, so each place keeps its state.
+        const int count = std::min(tree->count(), int(expanded.size()));
+        for (int i = 1; i <= count; ++i)
+            tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    }
     if (TreeNode *moved = tree->findNode(qv::tree::nodeKey(selectedId)))
         moved->setSelected(true);
     emit q->MoveNode();
@@ -312,22 +321,19 @@ void QvTree::LoadTree(QString &p_DBName, QString &p_TableName)
     d->dbName = p_DBName;
     d->tableName = p_TableName;
     const qv::dao::Database db = qv::OpenDB(p_DBName);
-    db.quoteTable(p_TableName); // a table that is not there leaves the old tree shown
+    // From here on the tree shows nothing of the old table, even when the new one is missing.
     d->tree->clear();
+    d->tree->setCheckboxes(d->showCheckBox);
+    d->loadedNodeState = qv::tree::nodeStateFilter();
     qv::tree::LoadTreeNodes(db, p_TableName, *d->tree, d->nodeImgIndex);
     const int count = d->tree->count();
     if (!d->closeNode)
         for (int i = 1; i <= count; ++i)
             d->tree->setExpandedAt(i, true);
-    if (count > 0)
-        d->tree->selectAt(1);
-    for (int i = 1; i <= count; ++i) {
-        if (qv::tree::recordIdOfKey(d->tree->keyAt(i)) == d->defaultNodeId) {
-            d->tree->selectAt(i);
-            break;
-        }
+    if (count > 0) {
+        const int preset = d->tree->indexOf(qv::tree::nodeKey(d->defaultNodeId));
+        d->tree->selectAt(preset > 0 ? preset : 1);
     }
-    d->tree->setCheckboxes(d->showCheckBox);
 }
 
 int QvTree::GetNodeCount() const { return d->tree->count(); }
@@ -591,6 +597,12 @@ const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
         .property(7, QStringLiteral("Selected"), &TreeNode::selected, &TreeNode::setSelected)
         .property(8, QStringLiteral("Checked"), &TreeNode::checked, &TreeNode::setChecked)
         .get(9, QStringLiteral("Children"), &TreeNode::children)
+        .get(10, QStringLiteral("Parent"), &TreeNode::parentNode)
+        .get(11, QStringLiteral("Child"), &TreeNode::child)
+        .get(12, QStringLiteral("Next"), &TreeNode::next)
+        .get(13, QStringLiteral("Previous"), &TreeNode::previous)
+        .get(14, QStringLiteral("FullPath"), &TreeNode::fullPath)
+        .property(15, QStringLiteral("Tag"), &TreeNode::tag, &TreeNode::setTag)
         .table();
 });
 

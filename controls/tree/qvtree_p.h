@@ -58,6 +58,7 @@ public:
     bool popupMenu = false;
     bool showCheckBox = false;
     bool nodeWithCode = false;
+    short loadedNodeState = 0; // the state filter of the last load
 
     // Set while a pick copy runs: every write goes through this handle, inside its transaction,
     // and the display changes are undone when the copy fails.

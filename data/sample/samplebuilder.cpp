@@ -1,5 +1,7 @@
 #include "samplebuilder.h"
 
+#include "samplecalcmode.h"
+#include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
 
@@ -195,8 +197,10 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     buildSystem(f, p_SchemaDir);
     buildLibraries(f, p_SchemaDir);
     buildPrices(f, p_SchemaDir);
-    buildDatabase(f.workDBFullName, schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee"}),
+    buildDatabase(f.workDBFullName, schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee", "workdb_calcmode"}),
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
+    BuildSampleFees(f, p_SchemaDir);
+    BuildCalcModeSample(f, p_SchemaDir);
     return f;
 }
 
