@@ -5,6 +5,7 @@
 
 #include "com/dispatch.h"
 #include "com/olecolor.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 using namespace qv::com;
 
@@ -29,6 +31,7 @@ constexpr int kFixedCols = 10;
 // Values bound to one price query; far below the engine's limit.
 constexpr int kIdsPerQuery = 500;
 
+const QString kPriceFormat = QStringLiteral("0.00");
 const OleColor kErratumColor = rgb(250, 0, 0);
 const QString kErratum = QStringLiteral("勘误");
 
@@ -109,9 +112,7 @@ void QvViewPrivate::loadData(const QString &p_dbFullName, const QString &p_Class
     const dao::Database db = OpenDB(p_dbFullName);
     if (s == Style::Mate)
         m_MateKey = GetKeyInfo(db, QStringLiteral("Key"));
-    const CatalogueSql query = classRowsSql(s, p_Class);
-    dao::Recordset rs = db.openRecordset(query.sql, query.params);
-    fillRows(rs);
+    fillRows(db, classRowsSql(s, p_Class));
 }
 
 void QvView::FindOne()
@@ -125,34 +126,44 @@ void QvView::FindOne()
         return;
     const ui::WaitCursor wait;
     const dao::Database db = OpenDB(d->m_DBFullName);
-    const CatalogueSql query = searchRowsSql(s, dialog.GetRangeKind(), dialog.GetFindKind(), dialog.GetFindName());
-    dao::Recordset rs = db.openRecordset(query.sql, query.params);
-    d->fillRows(rs);
+    d->fillRows(db, searchRowsSql(s, dialog.GetRangeKind(), dialog.GetFindKind(), dialog.GetFindName()));
 }
 
-void QvViewPrivate::fillRows(dao::Recordset &rs)
+void QvViewPrivate::fillRows(const dao::Database &db, const CatalogueSql &query)
 {
     const Style s = style();
-    F->setRows(1);
-    F->setRows(1 + rs.recordCount());
-    for (int r = 1; !rs.eof(); rs.moveNext(), ++r) {
-        F->setTextMatrix(r, QvView::Code, dao::text(rs.value(1)));
-        F->setTextMatrix(r, QvView::Name, dao::text(rs.value(2)));
-        F->setTextMatrix(r, QvView::Unit, dao::text(rs.value(3)));
-        F->setTextMatrix(r, QvView::ID, dao::text(rs.value(0)));
-        if (s == Style::Mate)
-            continue;
-        F->setIsSubtotal(r, true);
-        F->setRowOutlineLevel(r, 0);
-        if (s == Style::DataBook) {
-            F->setTextMatrix(r, QvView::RowKind, QStringLiteral("DataBook"));
-        } else if (rs.value(4).toInt() != 0) {
-            // The mark the click on column Other answers with CallDEEditRecord.
-            F->setTextMatrix(r, QvView::Name, dao::text(rs.value(2)) + QStringLiteral(" [") + kErratum + QLatin1Char(']'));
-            F->setCell(grid::CellProperty::ForeColor, r, QvView::Name, int(kErratumColor));
-            F->setTextMatrix(r, QvView::Other, kErratum);
-            F->setCell(grid::CellProperty::ForeColor, r, QvView::Other, int(kErratumColor));
+    // Read whole first, then written into the grid a rectangle at a time.
+    std::vector<QString> cells; // Code, Name, Unit, ID of each row
+    std::vector<int> errata;    // rows of quotas with erratum records
+    {
+        dao::RowReader rows(db, query.sql, query.params);
+        while (rows.next()) {
+            for (int c = 0; c < 4; ++c)
+                cells.push_back(rows.text(c));
+            if (s == Style::DE && rows.integer(4) != 0)
+                errata.push_back(int(cells.size() / 4));
         }
+    }
+    const int n = int(cells.size() / 4);
+    F->setRows(1);
+    F->setRows(1 + n);
+    if (n > 0) {
+        F->setTextRange(1, QvView::Code, n, QvView::ID, cells);
+        if (s != Style::Mate) {
+            for (int r = 1; r <= n; ++r) {
+                F->setIsSubtotal(r, true);
+                F->setRowOutlineLevel(r, 0);
+            }
+        }
+        if (s == Style::DataBook)
+            F->setCell(grid::CellProperty::Text, 1, QvView::RowKind, n, QvView::RowKind, QStringLiteral("DataBook"));
+    }
+    for (const int r : errata) {
+        // The mark the click on column Other answers with CallDEEditRecord.
+        F->setTextMatrix(r, QvView::Name, cells[size_t(r - 1) * 4 + 1] + QStringLiteral(" [") + kErratum + QLatin1Char(']'));
+        F->setCell(grid::CellProperty::ForeColor, r, QvView::Name, int(kErratumColor));
+        F->setTextMatrix(r, QvView::Other, kErratum);
+        F->setCell(grid::CellProperty::ForeColor, r, QvView::Other, int(kErratumColor));
     }
     if (s != Style::DataBook)
         fillPriceColumns();
@@ -220,9 +231,9 @@ void QvViewPrivate::fillPriceColumn(int p_Col)
                 continue;
             any = true;
             last = id;
-            const QString shown = FormatNumber(Val(dao::text(rs.value(1))), u"0.00");
+            const double value = Val(dao::text(rs.value(1)));
             for (int r : rowsOf.value(id))
-                F->setTextMatrix(r, p_Col, shown);
+                F->setNumberMatrix(r, p_Col, value, kPriceFormat);
         }
     }
 }

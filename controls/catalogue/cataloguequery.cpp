@@ -17,14 +17,14 @@ StyleTables tablesOf(Style p_Style)
 {
     switch (p_Style) {
     case Style::Mate:
-        return {"SELECT ID, Code, Name, Unit FROM Mate", "Code", " ORDER BY OCode"};
+        return {"SELECT Code, Name, Unit, ID FROM Mate", "Code", " ORDER BY OCode"};
     case Style::DE:
         // The erratum mark comes with the rows: one statement, not one query per quota.
-        return {"SELECT DM.ID, DM.DECode, DM.Name, DM.Unit, "
+        return {"SELECT DM.DECode, DM.Name, DM.Unit, DM.ID, "
                 "EXISTS (SELECT 1 FROM EditRecord WHERE EditRecord.DMID = DM.ID) FROM DM",
                 "DECode", " ORDER BY Code1, Code2, Code3, Code4"};
     case Style::DataBook:
-        return {"SELECT ID, Code, Name, Unit FROM DataBook", "Code", " ORDER BY OCode"};
+        return {"SELECT Code, Name, Unit, ID FROM DataBook", "Code", " ORDER BY OCode"};
     case Style::Other:
         break;
     }

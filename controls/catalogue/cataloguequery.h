@@ -21,8 +21,8 @@ struct CatalogueSql
 };
 
 // The style's rows whose Class begins with p_Class (letter case of A to Z ignored), in the style's
-// order; every row for "". The columns are ID, code, Name, Unit, and for "DE" whether the quota
-// has erratum records. Errors: std::invalid_argument for Style::Other.
+// order; every row for "". The columns are those of the grid's columns Code to ID (code, Name,
+// Unit, ID), and for "DE" whether the quota has erratum records. Errors: std::invalid_argument for Style::Other.
 CatalogueSql classRowsSql(Style p_Style, const QString &p_Class);
 
 // The style's rows whose code (p_RangeKind 0), Name (1) or Unit (2) equals p_FindName

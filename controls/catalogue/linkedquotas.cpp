@@ -5,6 +5,7 @@
 
 #include "com/olecolor.h"
 #include "dao/text.h"
+#include "dbutils.h"
 #include "foundation/keyinfo.h"
 #include "foundation/library.h"
 #include "grid/grid.h"
@@ -68,7 +69,7 @@ void QvViewPrivate::loadWithDE()
     {
         const dao::Database book = OpenDB(m_DBFullName);
         const QString table = QStringLiteral("WithDE_") + text(row, QvView::Code).left(2);
-        if (!book.hasTable(table, Qt::CaseSensitive))
+        if (!fee::TableExists(book, table))
             return;
         dao::Recordset rs = book.openRecordset(
             QStringLiteral("SELECT \"Level\", Name, Kind, DMID, DEKey FROM %1 WHERE QDID=? ORDER BY Code")

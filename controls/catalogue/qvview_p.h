@@ -58,8 +58,8 @@ public:
     // catalogueload.cpp
     void classClick(short p_NodeID);
     void loadData(const QString &p_dbFullName, const QString &p_Class);
-    // Replaces the rows with those of an open recordset of classRowsSql/searchRowsSql.
-    void fillRows(dao::Recordset &rs);
+    // Replaces the rows with those of a query of classRowsSql/searchRowsSql.
+    void fillRows(const dao::Database &db, const CatalogueSql &query);
     void addPriceColumn(const QString &p_FileFullName);
     void fillPriceColumn(int p_Col);
     void fillPriceColumns();
