@@ -1,6 +1,7 @@
 #include "demowindow.h"
 
 #include "calcmodepane.h"
+#include "cataloguepane.h"
 #include "eventlog.h"
 
 #include "com/comerror.h"
@@ -116,7 +117,17 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     split->addWidget(logPane);
     split->setStretchFactor(2, 1);
     split->setSizes({290, 220, 150});
-    layout->addWidget(split, 1);
+    auto *cataloguePane = new QWidget;
+    m_catalogue = new CataloguePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(cataloguePane, QStringLiteral("材料与定额目录"), QStringLiteral("hedCatalogue"))->addWidget(m_catalogue, 1);
+    auto *columns = new QSplitter(Qt::Horizontal);
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(split);
+    columns->addWidget(cataloguePane);
+    columns->setStretchFactor(0, 1);
+    columns->setSizes({740, 520});
+    layout->addWidget(columns, 1);
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));

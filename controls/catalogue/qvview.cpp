@@ -73,8 +73,10 @@ void QvViewPrivate::noteOnce(const QString &library, const QString &message)
 void QvViewPrivate::initViewGrid()
 {
     InitGrid(*F, false, false);
-    // The common look stretches the last column; here the price columns come last.
+    // The common look stretches the last column; here the price columns come last. A name wider
+    // than its column can be read by widening the column.
     F->setExtendLastCol(false);
+    F->setAllowUserResizing(1);
     F->setRowHeightMin(330);
     F->setCols(10);
     F->setTextMatrix(0, 1, QString());
@@ -99,8 +101,11 @@ void QvViewPrivate::initViewGrid()
         F->setCell(grid::CellProperty::PictureAlignment, 0, 9, int(grid::CenterCenter));
         break;
     case Style::DataBook:
-        F->setColWidth(2, 1000);
+        // Wide enough for a bill item's code under its outline mark, and for the units of the
+        // linked quotas shown below it.
+        F->setColWidth(2, 1800);
         F->setColWidth(3, 4000);
+        F->setColWidth(4, 800);
         F->setTextMatrix(0, 2, QStringLiteral("清单编号"));
         break;
     case Style::Mate:

@@ -8,6 +8,7 @@
 #include "com/eventrelay.h"
 #include "com/propertybag.h"
 #include "grid/grid.h"
+#include "qtprinters.h"
 #include "tempfolder.h"
 #include "testdb.h"
 #include "ui/richtextbox.h"

@@ -42,7 +42,7 @@ TEST_F(ViewLoadTest, shouldLoadEachStyleWithItsHeaderTreeToolsAndFirstClass)
     } cases[] = {
         {"Mate", mate, "编号", 600, true, true, false, "C002,C003,C001"},
         {"DE", de, "定额号", 800, true, true, true, "1-1,1-2,1-10"},
-        {"DataBook", qd, "清单编号", 600, false, false, false, "010101001,010101002,010101003"},
+        {"DataBook", qd, "清单编号", 800, false, false, false, "010101001,010101002,010101003"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.style);
