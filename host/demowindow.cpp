@@ -136,7 +136,7 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     columns->addWidget(split);
     columns->addWidget(cataloguePane);
     columns->setStretchFactor(0, 1);
-    columns->setSizes({820, 440});
+    columns->setSizes({1100, 440});
     layout->addWidget(columns, 1);
     setCentralWidget(central);
 
