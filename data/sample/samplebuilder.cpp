@@ -1,6 +1,7 @@
 #include "samplebuilder.h"
 
 #include "samplecalcmode.h"
+#include "samplecatalogue.h"
 #include "samplemate.h"
 #include "samplefee.h"
 #include "sampleresources.h"
@@ -215,6 +216,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildMateSample(f, p_SchemaDir);
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
+    BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     return f;
 }
