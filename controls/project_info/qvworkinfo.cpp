@@ -17,6 +17,7 @@
 #include "foundation/text.h"
 #include "grid/grid.h"
 #include "ui/datepicker.h"
+#include "ui/waitcursor.h"
 
 #include <QDate>
 #include <QEvent>
@@ -267,6 +268,7 @@ void QvWorkInfoPrivate::appendPriceGroups(const dao::Database &work)
 
 void QvWorkInfo::LoadWorkInfo(QString &p_WorkDBName, short &p_WorkID, QString &p_SystemDBName, QString &p_Class)
 {
+    const ui::WaitCursor wait;
     // A value still being typed is stored before its row goes.
     d->F->finishEdit();
     d->hideDateEntry();

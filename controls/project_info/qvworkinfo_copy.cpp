@@ -9,6 +9,7 @@
 
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
+#include "ui/waitcursor.h"
 
 namespace qv::workinfo {
 
@@ -56,6 +57,7 @@ void QvWorkInfo::PastInfo()
 
 void QvWorkInfo::RefreshWorkInfo()
 {
+    const ui::WaitCursor wait;
     CopyInfo();
     const dao::Database work = OpenDB(d->workDBName);
     const dao::Database tmpl = OpenDB(d->systemDBName);
