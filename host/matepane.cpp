@@ -90,6 +90,8 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         m_subtotals = new QLabel(right);
         m_subtotals->setObjectName(QStringLiteral("lblSubtotals"));
         m_subtotals->setContentsMargins(6, 2, 6, 2);
+        // The line takes the width the grid has and asks for none of its own.
+        m_subtotals->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rightLayout->addWidget(m_subtotals);
         // The grid commits an edit in its own handler, which runs first; the line follows it.
         if (QWidget *cells = m_grid->findChild<QWidget *>(QStringLiteral("F")))
