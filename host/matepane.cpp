@@ -90,8 +90,9 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         m_subtotals = new QLabel(right);
         m_subtotals->setObjectName(QStringLiteral("lblSubtotals"));
         m_subtotals->setContentsMargins(6, 2, 6, 2);
-        // The line takes the width the grid has and asks for none of its own.
+        // The line takes the width the grid has and asks for none of its own, wrapping in a narrow pane.
         m_subtotals->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_subtotals->setWordWrap(true);
         rightLayout->addWidget(m_subtotals);
         // The grid commits an edit in its own handler, which runs first; the line follows it.
         if (QWidget *cells = m_grid->findChild<QWidget *>(QStringLiteral("F")))
@@ -176,7 +177,7 @@ void MatePane::showSubtotals()
                 sums[k] += Val(text(r, difference));
                 any = true;
             }
-    m_subtotals->setText(any ? QStringLiteral("价差小计（差额）：人工 %1　材料 %2　机械 %3")
+    m_subtotals->setText(any ? QStringLiteral("价差小计：人工 %1　材料 %2　机械 %3")
                                    .arg(FormatNumber(sums[0], u"0.00"), FormatNumber(sums[1], u"0.00"),
                                         FormatNumber(sums[2], u"0.00"))
                              : QStringLiteral("此列表无价差小计"));
