@@ -4,6 +4,8 @@
 #include "dao/transaction.h"
 #include "foundation/paths.h"
 
+#include <QFile>
+
 namespace {
 
 QString schema(const char *name)
@@ -65,7 +67,7 @@ MateBenchWorld::MateBenchWorld(Size size)
         b.commit();
     }
 
-    const qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
+    qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
     keys(work, {{"EditKind", "GCLQD"}, {"计税方式1", "一般增值税"}, {"税率标准1", "2019"}, {"除税位数1", "2"},
                 {"UnitWorkSecondKind_1", "土建"}, {"MateCalcKey", "原价|运费"}});
     qv::dao::Transaction t(work);
@@ -110,6 +112,13 @@ MateBenchWorld::MateBenchWorld(Size size)
                          {item + 2, n % kPerLibrary + 1, QStringLiteral("L%1").arg(n / kPerLibrary + 1), n});
         }
     t.commit();
+    work.close();
+    QFile::copy(workDB(), floorDB());
+}
+
+QString MateBenchWorld::floorDB() const
+{
+    return m_dir.path() + QStringLiteral("/工程-floor.mdb");
 }
 
 QString MateBenchWorld::workDB() const

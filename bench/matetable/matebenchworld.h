@@ -28,6 +28,9 @@ public:
     qv::mate::MateContext context(qint32 nodeID = 0) const;
     qint32 division() const { return 1; }
     QString workDB() const;
+    // A copy of the work database as built, for floors that must not touch the work's own file
+    // (a write by another handle would empty the cache of the handle measured).
+    QString floorDB() const;
 
 private:
     QTemporaryDir m_dir;

@@ -66,13 +66,14 @@ private:
     std::vector<int> m_rows;
 };
 
-// A raw handle on the same file with the same sync: its bare update, the writes of a market-price
-// edit done bare, and the statement that marks a resource's items analysed again.
+// A raw handle in the same commit mode on the work database or on its copy: the bare update, the
+// writes of a market-price edit done bare, and the statement that marks a resource's items
+// analysed again. A floor runs on the copy, so that neither side's writes empty the other's cache.
 class RawWork
 {
 public:
-    explicit RawWork(CommitMode mode)
-        : m_db(editWorld().workDB()), m_update(m_db, "UPDATE MatePrice SET Price=? WHERE rowid=?"),
+    RawWork(const QString &file, CommitMode mode)
+        : m_db(file), m_update(m_db, "UPDATE MatePrice SET Price=? WHERE rowid=?"),
           m_analysed(m_db, "UPDATE Items SET AnalyzState='1abc' WHERE ID IN (SELECT NodeID FROM Mate_Analyz "
                            "WHERE MateID=? AND MateKey=? AND DEKey='DE1')"),
           m_find(m_db, "SELECT rowid FROM MatePrice WHERE MateID=? AND WorkID=1 AND MateKey=? AND DEKey='DE1' "
@@ -84,6 +85,7 @@ public:
                         "NOT IN ('','0') AND +WorkID=1 AND ID IN (SELECT NodeID FROM Mate_Analyz WHERE MateID=? AND "
                         "MateKey=? AND DEKey='DE1')")
     {
+        m_db.exec(mode.journal == CommitMode::Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
         m_db.exec(mode.sync == CommitMode::Sync::FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         m_db.exec("PRAGMA wal_autocheckpoint=4000"); // as the control's handle
     }
@@ -133,31 +135,36 @@ void editPrice(EditedWork &work, int row, const QString &price)
     one.finish();
 }
 
+// Arguments 0 to 3: the modes of kModes, each edit meeting its resource's 49 items analysed;
+// 4: write-ahead log with normal sync, the items left stale by an earlier edit (what the edits of
+// a session after the first of each resource meet), so only the price rows are written.
 void BM_CommitMarketPrice(benchmark::State &state)
 {
-    const CommitMode mode = kModes[state.range(0)];
-    state.SetLabel(kModeNames[state.range(0)]);
+    const bool analysed = state.range(0) < 4;
+    const CommitMode mode = kModes[analysed ? state.range(0) : 3];
+    state.SetLabel(analysed ? kModeNames[state.range(0)] : "wal/normal, items already stale");
     EditedWork work(mode);
-    RawWork raw(mode);
+    RawWork host(editWorld().workDB(), mode), floor(editWorld().floorDB(), mode);
     qv::bench::BesideFloor run(state);
     size_t i = 0;
     for (auto _ : state) {
         const int row = work.rows()[(i * 7) % work.rows().size()];
         const int mateID = work.sheet().mateID(row);
-        raw.markAnalysed(mateID, work.mateKey(row)); // each edit finds its items analysed
+        if (analysed)
+            host.markAnalysed(mateID, work.mateKey(row)); // the host analysed its items again
         const QString price = QString::number(120 + double(i % 50) / 4);
         run.measure([&] { editPrice(work, row, price); });
-        run.floor([&] { raw.bareUpdate(100 + double(i % 50) / 4, int(i % 3000) + 1); });
+        run.floor([&] { floor.bareUpdate(100 + double(i % 50) / 4, int(i % 3000) + 1); });
         ++i;
     }
 }
-BENCHMARK(BM_CommitMarketPrice)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1);
+BENCHMARK(BM_CommitMarketPrice)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(1);
 
 // The same edit in the chosen mode beside its own writes done bare: what the path adds to them.
 void BM_CommitMarketPriceBesideItsWrites(benchmark::State &state)
 {
     EditedWork work(kModes[3]);
-    RawWork raw(kModes[3]);
+    RawWork host(editWorld().workDB(), kModes[3]), floor(editWorld().floorDB(), kModes[3]);
     qv::bench::BesideFloor run(state);
     size_t i = 0;
     for (auto _ : state) {
@@ -165,10 +172,10 @@ void BM_CommitMarketPriceBesideItsWrites(benchmark::State &state)
         const int mateID = work.sheet().mateID(row);
         const QByteArray mateKey = work.mateKey(row);
         const double price = 120 + double(i % 50) / 4;
-        raw.markAnalysed(mateID, mateKey);
+        host.markAnalysed(mateID, mateKey);
         run.measure([&] { editPrice(work, row, QString::number(price)); });
-        raw.markAnalysed(mateID, mateKey);
-        run.floor([&] { raw.editWrites(mateID, mateKey, price + 1); });
+        floor.markAnalysed(mateID, mateKey);
+        run.floor([&] { floor.editWrites(mateID, mateKey, price); });
         ++i;
     }
 }
@@ -178,11 +185,11 @@ void BM_FillThousandPrices(benchmark::State &state)
 {
     const CommitMode mode = kModes[3];
     EditedWork work(mode);
-    RawWork raw(mode);
+    RawWork host(editWorld().workDB(), mode), raw(editWorld().floorDB(), mode);
     qv::bench::BesideFloor run(state);
     int pass = 0;
     for (auto _ : state) {
-        raw.markAllAnalysed();
+        host.markAllAnalysed();
         const QString price = QString::number(150 + pass % 7);
         run.measure([&] {
             qv::mate::CommitBatch fill(work.commit());
