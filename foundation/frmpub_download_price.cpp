@@ -3,6 +3,7 @@
 #include "dao/database.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
 #include "foundation/pricefiles.h"
@@ -115,10 +116,7 @@ frmPub_DownLoad_Price::~frmPub_DownLoad_Price() = default;
 
 QString frmPub_DownLoad_Price::priceFolder() const
 {
-    QString data = m_DataPath;
-    if (!data.isEmpty() && !data.endsWith(QLatin1Char('/')) && !data.endsWith(QLatin1Char('\\')))
-        data += QLatin1Char('/');
-    return PriceFolder(data + kPriceRootName, m_MateKey);
+    return PriceFolder(file::folderPath(m_DataPath) + kPriceRootName, m_MateKey);
 }
 
 int frmPub_DownLoad_Price::Show()

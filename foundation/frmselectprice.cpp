@@ -6,7 +6,8 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/wholefile.h"
 #include "foundation/withdata.h"
 
 #include "com/dispatch.h"
@@ -68,14 +69,6 @@ constexpr int kCaption = 0x68030003;
 constexpr int kButtonClick = 1;
 
 const QString kInvalidChoice = QStringLiteral("选择的列项无效!请重新选择!");
-
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The Index row of a record ID: its Name and WithFileName, none when there is no such row.
 struct IndexRow
@@ -182,8 +175,8 @@ QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption
     return button;
 }
 
-void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = asFolder(p_Path); }
-void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = asFolder(p_DirName); }
+void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
+void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = file::folderPath(p_DirName); }
 void frmSelectPrice::SetDBName(const QString &p_DBName) { m_dbName = p_DBName; }
 void frmSelectPrice::SetExtension(const QString &p_Name) { m_extension = p_Name; }
 void frmSelectPrice::SetUserName(const QString &p_Name) { m_userName = p_Name; }
@@ -368,11 +361,11 @@ void frmSelectPrice::CallOtherPriceFile()
         const QString target = ListedFile(m_priceDir, name);
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
-            CheckWholeFileTarget(target, m_priceDir);
+            file::checkTarget(target, m_priceDir);
             if (QFileInfo::exists(target)
                 && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            ReplaceFileWithCopy(source, target, m_priceDir);
+            file::replaceFileWithCopy(source, target, m_priceDir);
         }
         const dao::Database imported = OpenDB(target);
         const QString kind = m_extension.toUpper();

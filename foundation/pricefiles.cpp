@@ -8,7 +8,8 @@
 #include "foundation/paths.h"
 #include "foundation/plainname.h"
 #include "foundation/priceerror.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/wholefile.h"
 #include "foundation/wholenumber.h"
 
 #include <QDir>
@@ -34,8 +35,8 @@ std::optional<double> firstPrice(const dao::Recordset &rs)
 void replaceFileWith(const QString &source, const QString &target, const QString &folder = QString())
 {
     try {
-        ReplaceFileWithCopy(source, target, folder);
-    } catch (const WholeFileError &e) {
+        file::replaceFileWithCopy(source, target, folder);
+    } catch (const file::WholeFileError &e) {
         throw PriceError(e.message());
     }
 }
@@ -59,9 +60,7 @@ void buildFromSchema(const QString &target, const QStringList &ddlFiles)
 QStringList schemaFiles(const QString &schemaDir, std::initializer_list<const char *> names)
 {
     QStringList files;
-    const QString dir = schemaDir.endsWith(QLatin1Char('/')) || schemaDir.endsWith(QLatin1Char('\\'))
-                            ? schemaDir
-                            : schemaDir + QLatin1Char('/');
+    const QString dir = file::folderPath(schemaDir);
     for (const char *name : names)
         files << dir + QString::fromLatin1(name) + QStringLiteral(".sql");
     return files;

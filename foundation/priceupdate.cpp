@@ -14,7 +14,8 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/updateurl.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/wholefile.h"
 #include "ui/dialogservice.h"
 #include "zip/unzip.h"
 
@@ -28,13 +29,6 @@
 namespace qv {
 
 namespace {
-
-QString withSeparator(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
 
 void checkMateKey(const QString &mateKey)
 {
@@ -52,7 +46,7 @@ QString serverFolder(const QString &mateKey)
 // "Temp/升级" and "Temp/升级/材料价格", one level each: the application's "Temp/" must exist.
 void createStagingLevels(const QString &appPath)
 {
-    const QString app = withSeparator(appPath);
+    const QString app = file::folderPath(appPath);
     for (const QString &level : {QStringLiteral("Temp/升级"), QStringLiteral("Temp/升级/材料价格")}) {
         const QString folder = app + level;
         if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
@@ -79,7 +73,7 @@ bool fetch(const QString &address, const QString &title, const QString &staging)
 bool unpackFresh(const QString &archive, const QString &folder, const QString &name)
 {
     QString target = folder;
-    const QString file = withSeparator(folder) + name;
+    const QString file = file::folderPath(folder) + name;
     const bool existed = QFileInfo::exists(file);
     bool replaced = false;
     const auto ask = [&](const QString &existing) {
@@ -152,15 +146,15 @@ bool install(const QString &unpacked, const QString &folder, const QString &file
     const QString target = folder + fileName;
     try {
         // Refused before the probe opens the file: a link would take the probe elsewhere as well.
-        CheckWholeFileTarget(target, folder);
+        file::checkTarget(target, folder);
         const InUseProbe probe(target);
         if (probe.inUse()) {
             ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
             return false;
         }
-        ReplaceFileWithCopy(unpacked, target, folder);
+        file::replaceFileWithCopy(unpacked, target, folder);
         return true;
-    } catch (const WholeFileError &) {
+    } catch (const file::WholeFileError &) {
         return false;
     }
 }
@@ -184,7 +178,7 @@ const QString kIndexArchive = QStringLiteral("MatePriceIndex.rar");
 
 QString PriceStagingFolder(const QString &p_AppPath)
 {
-    return withSeparator(p_AppPath) + QStringLiteral("Temp/升级/材料价格/");
+    return file::folderPath(p_AppPath) + QStringLiteral("Temp/升级/材料价格/");
 }
 
 bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath,
@@ -197,7 +191,7 @@ bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const
     const QString archiveName = GetFileNameNoExt(p_FileName) + QStringLiteral(".rar");
     const QString staging = PriceStagingFolder(p_AppPath);
     const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
-    const QString priceFolder = PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey);
+    const QString priceFolder = PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey);
 
     createStagingLevels(p_AppPath);
     if (!fetch(serverFolder(p_MateKey) + archiveName, QStringLiteral("下载 ") + p_FileName, staging))
@@ -221,7 +215,7 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
     const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
     const QString unpackedIndex = unpackFolder + kPriceIndexName;
     const QString localIndex =
-        PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
+        PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
 
     createStagingLevels(p_AppPath);
     if (!fetch(serverFolder(p_MateKey) + kIndexArchive, QStringLiteral("下载价格目录"), staging))

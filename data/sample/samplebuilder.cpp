@@ -4,6 +4,7 @@
 #include "sampleworkdb.h"
 
 #include "dao/tablerows.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -161,9 +162,7 @@ void buildPrices(const SampleFolders &p_F, const QString &p_SchemaDir)
 SampleFolders SampleLayout(const QString &p_Root)
 {
     SampleFolders f;
-    f.root = QString(p_Root).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!f.root.endsWith(QLatin1Char('/')))
-        f.root += QLatin1Char('/');
+    f.root = file::folderPath(p_Root);
     f.appPath = f.root + QStringLiteral("程序/");
     f.dataPath = f.root + QStringLiteral("造价资料/");
     f.workDBFullName = f.root + QStringLiteral("示例办公楼工程.mdb");

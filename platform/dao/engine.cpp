@@ -2,11 +2,11 @@
 
 #include "dao/connection_p.h"
 #include "dao/daoerror.h"
+#include "file/wholefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <sqlite3.h>
 
 namespace qv::dao {
@@ -65,24 +65,24 @@ Database Engine::createDatabase(const QString &fullName, const QString &ddl) con
         throw DaoError(fullName, QString(), QStringLiteral("the folder does not exist"));
     // Built under a temporary name in the same folder and renamed when complete, so a failing
     // DDL statement leaves no half-made database behind.
-    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.new").arg(info.fileName())));
-    if (!temp.open())
-        throw DaoError(fullName, QString(), QStringLiteral("cannot write in the folder (%1)").arg(temp.errorString()));
-    temp.close();
-    {
-        auto connection = openConnection(fullName, temp.fileName(), SQLITE_OPEN_READWRITE, m_busyTimeoutMs);
-        // One transaction: one journal and sync for the whole DDL instead of one per statement.
-        connection->executeScript(QStringLiteral("BEGIN"));
-        connection->ensureFieldPropertyTable();
-        if (!ddl.trimmed().isEmpty())
-            connection->executeScript(ddl);
-        connection->executeScript(QStringLiteral("COMMIT"));
-        connection->close();
+    try {
+        file::WholeFile out(fullName);
+        {
+            auto connection = openConnection(fullName, out.temporaryPath(), SQLITE_OPEN_READWRITE, m_busyTimeoutMs);
+            // One transaction: one journal and sync for the whole DDL instead of one per statement.
+            connection->executeScript(QStringLiteral("BEGIN"));
+            connection->ensureFieldPropertyTable();
+            if (!ddl.trimmed().isEmpty())
+                connection->executeScript(ddl);
+            connection->executeScript(QStringLiteral("COMMIT"));
+            connection->close();
+        }
+        out.commit(file::WholeFile::Existing::Refuse);
+    } catch (const file::WholeFileError &e) {
+        if (e.failure() == file::WholeFileError::Failure::Exists)
+            throw DaoError(fullName, QString(), QStringLiteral("the file already exists"));
+        throw DaoError(fullName, QString(), QStringLiteral("cannot write in the folder (%1)").arg(e.cause()));
     }
-    QFile::remove(temp.fileName() + QStringLiteral("-journal"));
-    if (!QFile::rename(temp.fileName(), fullName))
-        throw DaoError(fullName, QString(), QStringLiteral("cannot create the file"));
-    temp.setAutoRemove(false);
     return openDatabase(fullName);
 }
 

@@ -2,22 +2,16 @@
 
 #include "net/httpget.h"
 
+#include "file/folderpath.h"
+#include "file/wholefile.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace qv::net {
 
 namespace {
-
-QString withTrailingSlash(QString folder)
-{
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The name the file is saved under: the last path segment, never anything that could name
 // another folder.
@@ -44,7 +38,7 @@ struct Download::Impl
     int timeoutMs = 30000;
 
     HttpGet *get = nullptr;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<file::WholeFile> body; // the file being received
     QTimer idle;
 
     State state = State::Idle;
@@ -84,16 +78,16 @@ void Download::Impl::begin()
         failSoon(NotDownloadable, QStringLiteral("地址中没有文件名：%1").arg(address));
         return;
     }
-    const QString dir = withTrailingSlash(folder);
+    const QString dir = file::folderPath(folder);
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
         failSoon(SaveFailed, QStringLiteral("文件夹不存在：%1").arg(folder));
         return;
     }
     target = dir + name;
-    file = std::make_unique<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
-        file.reset();
-        failSoon(SaveFailed, QStringLiteral("无法写入文件：%1").arg(target));
+    try {
+        body = std::make_unique<file::WholeFile>(target, dir);
+    } catch (const file::WholeFileError &e) {
+        failSoon(SaveFailed, QStringLiteral("无法写入文件：%1（%2）").arg(target, e.cause()));
         return;
     }
 
@@ -165,11 +159,13 @@ void Download::Impl::onResponseStarted()
 
 void Download::Impl::onBodyData(const QByteArray &data)
 {
-    if (abort != Abort::None || !file)
+    if (abort != Abort::None || !body)
         return;
     idle.start(timeoutMs);
-    if (file->write(data) != data.size()) {
-        abortWith(SaveFailed, QStringLiteral("文件写入失败：%1").arg(target));
+    try {
+        body->write(data);
+    } catch (const file::WholeFileError &e) {
+        abortWith(SaveFailed, QStringLiteral("文件写入失败：%1（%2）").arg(target, e.cause()));
         return;
     }
     const qint64 got = get->received();
@@ -209,21 +205,20 @@ void Download::Impl::onFinished()
         finishFailed(NoBytes, QStringLiteral("服务器没有返回数据"));
         return;
     }
-    if (!file->commit()) {
-        file.reset();
-        finishFailed(SaveFailed, QStringLiteral("无法保存文件：%1").arg(target));
+    try {
+        body->commit();
+    } catch (const file::WholeFileError &e) {
+        body.reset();
+        finishFailed(SaveFailed, QStringLiteral("无法保存文件：%1（%2）").arg(target, e.cause()));
         return;
     }
-    file.reset();
+    body.reset();
     finishEnded(size);
 }
 
 void Download::Impl::discardFile()
 {
-    if (file) {
-        file->cancelWriting();
-        file.reset();
-    }
+    body.reset();
 }
 
 void Download::Impl::releaseRequest()

@@ -2,11 +2,13 @@
 
 #include "zip/entryname.h"
 
+#include "file/folderpath.h"
+#include "file/wholefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <zip.h>
 
 namespace qv::zip {
@@ -55,10 +57,7 @@ bool Archive::Impl::prepare(const QString &folder)
 {
     problems.clear();
     keepAllExisting = false;
-    root = folder;
-    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
+    root = file::folderPath(folder);
     if (!QFileInfo(root).isDir()) {
         problem(QStringLiteral("target folder does not exist: %1").arg(folder));
         return false;
@@ -133,53 +132,44 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
         problem(QStringLiteral("cannot read entry %1: %2").arg(entry.name, zipErrorText(za)));
         return false;
     }
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
+    try {
+        file::WholeFile out(dest, root);
+        char buffer[64 * 1024];
+        qint64 total = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+            if (n < 0) {
+                problem(QStringLiteral("entry %1 is damaged: %2")
+                            .arg(entry.name, QString::fromLocal8Bit(zip_file_strerror(in))));
+                zip_fclose(in);
+                return false;
+            }
+            if (n == 0)
+                break;
+            out.write(buffer, n);
+            total += n;
+        }
         zip_fclose(in);
-        problem(QStringLiteral("cannot write %1: %2").arg(dest, out.errorString()));
-        return false;
-    }
-    char buffer[64 * 1024];
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
-        if (n < 0) {
-            problem(QStringLiteral("entry %1 is damaged: %2")
-                        .arg(entry.name, QString::fromLocal8Bit(zip_file_strerror(in))));
-            ok = false;
-            break;
+        in = nullptr;
+        if (total != entry.size) {
+            problem(QStringLiteral("entry %1 is damaged: %2 bytes instead of %3")
+                        .arg(entry.name)
+                        .arg(total)
+                        .arg(entry.size));
+            return false;
         }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            problem(QStringLiteral("cannot write %1: %2").arg(dest, out.errorString()));
-            ok = false;
-            break;
-        }
-        total += n;
-    }
-    zip_fclose(in);
-    if (ok && total != entry.size) {
-        problem(QStringLiteral("entry %1 is damaged: %2 bytes instead of %3")
-                    .arg(entry.name)
-                    .arg(total)
-                    .arg(entry.size));
-        ok = false;
-    }
-    if (!ok) {
-        out.cancelWriting();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, indexes.at(at), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+            out.setModificationTime(QDateTime::fromSecsSinceEpoch(st.mtime));
+        out.commit();
+        return true;
+    } catch (const file::WholeFileError &e) {
+        if (in)
+            zip_fclose(in);
+        problem(QStringLiteral("cannot write %1").arg(e.message()));
         return false;
     }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, indexes.at(at), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
-        out.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
-    if (!out.commit()) {
-        problem(QStringLiteral("cannot save %1: %2").arg(dest, out.errorString()));
-        return false;
-    }
-    return true;
 }
 
 Archive::Archive(const QString &zipFile) : d(std::make_unique<Impl>())
