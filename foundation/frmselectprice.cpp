@@ -17,7 +17,6 @@
 #include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
-#include "dao/transaction.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
@@ -98,19 +97,6 @@ bool sameFile(const QString &p_A, const QString &p_B)
         return true;
     const QString a = QFileInfo(p_A).canonicalFilePath();
     return !a.isEmpty() && a == QFileInfo(p_B).canonicalFilePath();
-}
-
-// Whether another handle holds the database's write lock (it is being edited): the lock cannot
-// be taken within the engine's busy timeout.
-bool heldElsewhere(const QString &p_File)
-{
-    const dao::Database db = OpenDB(p_File);
-    try {
-        dao::Transaction lock(db);
-    } catch (const dao::DaoError &) {
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -327,7 +313,8 @@ void frmSelectPrice::deleteSelected()
                          QStringLiteral("提示"), this))
             return;
         if (present) {
-            if (heldElsewhere(file)) {
+            // Asked without waiting: the answered question must not leave the window frozen.
+            if (m_DBEngine().isHeldElsewhere(file)) {
                 ShowNotice(QStringLiteral("价格文件正在编辑，无法删除！"), this);
                 return;
             }

@@ -109,10 +109,8 @@ public:
             m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
             m_locked = true;
         } catch (const dao::DaoError &e) {
-            // A file that is no database cannot be held as one; a lock shows as "locked" or "busy".
-            const QString detail = e.detail();
-            m_inUse = detail.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-                      || detail.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+            // A file that is no database cannot be held as one.
+            m_inUse = e.inUse();
             m_db.close();
         }
     }

@@ -73,6 +73,36 @@ void bindOne(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 } // namespace
 
+DaoError::Reason reasonOf(int resultCode)
+{
+    using Reason = DaoError::Reason;
+    switch (resultCode & 0xFF) {
+    case SQLITE_BUSY:
+        return Reason::Busy;
+    case SQLITE_LOCKED:
+        return Reason::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Reason::ReadOnly;
+    case SQLITE_NOTADB:
+        return Reason::NotADatabase;
+    case SQLITE_CORRUPT:
+        return Reason::Damaged;
+    case SQLITE_CONSTRAINT:
+        return Reason::Constraint;
+    case SQLITE_IOERR:
+        return Reason::IO;
+    case SQLITE_FULL:
+        return Reason::Full;
+    case SQLITE_TOOBIG:
+        return Reason::TooBig;
+    case SQLITE_CANTOPEN:
+        return Reason::CannotOpen;
+    default:
+        return Reason::Other;
+    }
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString q = name;
@@ -118,12 +148,17 @@ QString Connection::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is closed");
 }
 
-void Connection::fail(const QString &object, const QString &detail) const
+DaoError::Reason Connection::lastReason() const
 {
-    throw DaoError(m_fileName, object, detail);
+    return m_db ? reasonOf(sqlite3_extended_errcode(m_db)) : DaoError::Reason::Other;
 }
 
-void Connection::failSql(const QString &sql) const { fail(sqlForMessage(sql), lastError()); }
+void Connection::fail(const QString &object, const QString &detail, DaoError::Reason reason) const
+{
+    throw DaoError(m_fileName, object, detail, reason);
+}
+
+void Connection::failSql(const QString &sql) const { fail(sqlForMessage(sql), lastError(), lastReason()); }
 
 qint64 Connection::execute(const QString &sql, const QVariantList &params)
 {
@@ -154,7 +189,7 @@ void Connection::executeScript(const QString &sql)
             const QString text = QString::fromUtf8(start, static_cast<int>(tail - start));
             const QString message = lastError();
             sqlite3_finalize(stmt);
-            fail(sqlForMessage(text), message);
+            fail(sqlForMessage(text), message, reasonOf(rc));
         }
         sqlite3_finalize(stmt);
     }
@@ -322,7 +357,7 @@ Statement::Statement(const Connection &connection, const QString &sql) : m_conne
     connection.handle(); // raises for a closed handle
     QString error;
     if (!prepare(sql, &error))
-        connection.fail(sqlForMessage(sql), error);
+        connection.fail(sqlForMessage(sql), error, connection.lastReason());
 }
 
 Statement::Statement(const Connection &connection, const QString &sql, std::nothrow_t) noexcept
@@ -390,7 +425,7 @@ bool Statement::step()
         return false;
     const QString message = m_connection.lastError();
     sqlite3_reset(m_stmt);
-    m_connection.fail(sqlForMessage(m_sql), message);
+    m_connection.fail(sqlForMessage(m_sql), message, reasonOf(rc));
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }

@@ -1,6 +1,7 @@
 #pragma once
 // Private to the dao layer: the SQLite handle of one open database and the prepared statement.
 // Not for use outside platform/dao; the public headers never show sqlite3 types.
+#include "dao/daoerror.h"
 #include "dao/fielddef.h"
 #include "dao/indexdef.h"
 
@@ -33,9 +34,12 @@ public:
     sqlite3 *handle() const;
     void close() noexcept;
 
-    // The engine's last message for this handle.
+    // The engine's last message and reason for this handle.
     QString lastError() const;
-    [[noreturn]] void fail(const QString &object, const QString &detail) const;
+    DaoError::Reason lastReason() const;
+    [[noreturn]] void fail(const QString &object, const QString &detail,
+                           DaoError::Reason reason = DaoError::Reason::Other) const;
+    // The engine's last error, with its reason.
     [[noreturn]] void failSql(const QString &sql) const;
 
     qint64 execute(const QString &sql, const QVariantList &params = {});
@@ -107,6 +111,9 @@ private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
 };
+
+// The reason of an engine result code (primary or extended).
+DaoError::Reason reasonOf(int resultCode);
 
 // "name" quoted as an SQL identifier.
 QString quoteIdentifier(const QString &name);

@@ -15,9 +15,17 @@ public:
 
     // Opens an existing file shared, for reading and writing (read-only when the file system
     // allows no writing; writes then fail). Never creates a file.
-    // Errors (DaoError naming the file): missing file, a file that is not a database, a file the
-    // engine cannot open.
+    // Errors (DaoError naming the file, with its reason): a missing file (Missing), a file that
+    // is not a database (NotADatabase) or is damaged (Damaged), one locked by another program
+    // past the busy timeout (Busy), one the engine cannot open (CannotOpen, IO).
     Database openDatabase(const QString &fullName) const;
+
+    // Whether another handle, of this process or another, holds the file now: one reading or
+    // writing it, or keeping it open in write-ahead-log mode. Asks without waiting, whatever the
+    // busy timeout, and changes nothing. A handle of the rollback journal that is open but idle
+    // holds nothing and is not seen. False for a missing file and for one that cannot be opened
+    // for writing (a write fails on its own then). Never fails.
+    bool isHeldElsewhere(const QString &fullName) const;
 
     // Creates a new database file running ddl (statements without parameters or transaction
     // statements, run as one transaction) in it, and returns it open. The file appears only when

@@ -19,6 +19,7 @@
 #include "ui/treenode.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -340,18 +341,23 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
 
 TEST_F(PickerTest, shouldRefuseDeleteOfFileBeingEdited)
 {
-    // Given another handle writing to the owner's file
+    // Given another handle writing to the owner's file, and an engine that waits long for locks
     picker.SetUserName(QStringLiteral("Alice"));
     const int timeout = qv::m_DBEngine().busyTimeout();
-    qv::m_DBEngine().setBusyTimeout(0);
+    qv::m_DBEngine().setBusyTimeout(60000);
     const qv::dao::Database editing = qv::OpenDB(folder() + QStringLiteral("a.KXJG"));
     qv::dao::Transaction edit(editing);
+    QElapsedTimer clock;
+    clock.start();
     show([&] {
         script.answer(Button::Yes).answer(Button::Ok);
         clickNode(2);
         clickButton("cmdDel");
     });
     qv::m_DBEngine().setBusyTimeout(timeout);
+    // Then the user is told at once, without the window waiting out the lock (a bound, not a
+    // speed target), and nothing is deleted
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件正在编辑，无法删除！"));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), kAllRows);
