@@ -335,11 +335,41 @@ void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept
 
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
 
-bool Connection::rowExists(const QString &table, qint64 rowid) const
+bool Connection::rowExists(const QString &table, const QString &rowidName, qint64 rowid) const
 {
-    Statement st(*this, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quoteIdentifier(table)));
+    Statement st(*this, QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(quoteIdentifier(table), rowidName));
     st.bind({rowid});
     return st.step();
+}
+
+Connection::RowKey Connection::rowKey(const QString &table) const
+{
+    Statement st(*this, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+    st.bind({table});
+    QStringList declared;
+    QStringList keys;
+    QString integerKey;
+    while (st.step()) {
+        const QString name = st.column(0).toString();
+        declared << name.toLower();
+        if (st.column(2).toInt() > 0) {
+            keys << name;
+            if (st.column(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                integerKey = name;
+        }
+    }
+    RowKey key;
+    if (keys.size() == 1 && keys.first() == integerKey)
+        key.counter = integerKey;
+    for (const char *name : {"_rowid_", "rowid", "oid"}) {
+        if (!declared.contains(QLatin1String(name))) {
+            key.name = QLatin1String(name);
+            return key;
+        }
+    }
+    if (!key.counter.isEmpty())
+        key.name = quoteIdentifier(key.counter);
+    return key;
 }
 
 void Connection::ensureFieldPropertyTable()

@@ -58,7 +58,18 @@ public:
     void ensureFieldPropertyTable();
 
     qint64 lastInsertRowId() const;
-    bool rowExists(const QString &table, qint64 rowid) const;
+    // Whether the row whose id (named as rowidName names it) is rowid exists.
+    bool rowExists(const QString &table, const QString &rowidName, qint64 rowid) const;
+
+    // How statements name a row of a table: the first of "_rowid_", "rowid" and "oid" that no
+    // column of the table declares, else its counter (the INTEGER PRIMARY KEY) quoted; "" when
+    // no name is left. counter is the counter column's name, "" when the table has none.
+    struct RowKey
+    {
+        QString name;
+        QString counter;
+    };
+    RowKey rowKey(const QString &table) const;
 
     // Prepared statements kept for reuse by their SQL text (callers repeat the same text with
     // other bound values); a taken statement is out of the cache until it is given back.
