@@ -77,6 +77,8 @@ public:
     void giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept;
 
     int transactionDepth = 0;
+    // The wait for another handle's lock this handle was opened with (milliseconds).
+    int busyTimeoutMs = 0;
     // Highest counter number handed out by addNew per table (lower-case name), so two pending
     // new records of one handle never announce the same number.
     QHash<QString, qint64> reservedCounters;
