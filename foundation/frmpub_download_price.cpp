@@ -162,7 +162,7 @@ void frmPub_DownLoad_Price::LoadRec()
 {
     m_F->setRows(1);
     m_Listed.clear();
-    const dao::Database index = OpenDB(m_FileFullName);
+    const dao::Database index = OpenUntrustedDB(m_FileFullName);
     const dao::Database local = OpenDB(priceFolder() + kPriceIndexName);
     local.quoteTable(QStringLiteral("Index")); // a local index without the table fails here, not per row
     const QVariant top(qint64(0));

@@ -352,7 +352,11 @@ void frmSelectPrice::CallOtherPriceFile()
             if (QFileInfo::exists(target)
                 && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            file::replaceFileWithCopy(source, target, m_priceDir);
+            // Read through the engine and put in place by the journal rule (see dao::Engine).
+            QStringList tables{QStringLiteral("KeyInfo")};
+            if (m_extension.toUpper() == QStringLiteral(".KXJG"))
+                tables << QStringLiteral("Price");
+            m_DBEngine().copyDatabase(source, target, {m_priceDir, tables, false});
         }
         const dao::Database imported = OpenDB(target);
         const QString kind = m_extension.toUpper();

@@ -1,5 +1,6 @@
 #include "foundation/pricefiles.h"
 
+#include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "dao/transaction.h"
@@ -9,13 +10,11 @@
 #include "foundation/plainname.h"
 #include "foundation/priceerror.h"
 #include "file/folderpath.h"
-#include "file/wholefile.h"
 #include "foundation/wholenumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace qv {
 
@@ -31,30 +30,15 @@ std::optional<double> firstPrice(const dao::Recordset &rs)
     return Val(dao::text(rs.value(QStringLiteral("Price"))));
 }
 
-// Replaces target with a whole copy of source; a failure leaves a file that was there as it was.
-void replaceFileWith(const QString &source, const QString &target, const QString &folder = QString())
+// Puts a whole copy of the database source at target by the journal rule; a failure leaves a
+// file that was there as it was.
+void copyTemplate(const QString &source, const QString &target, const QString &table, const QString &folder = QString())
 {
     try {
-        file::replaceFileWithCopy(source, target, folder);
-    } catch (const file::WholeFileError &e) {
+        m_DBEngine().copyDatabase(source, target, {folder, {table}, false});
+    } catch (const dao::DaoError &e) {
         throw PriceError(e.message());
     }
-}
-
-// Builds a database from DDL files at target, replacing a file that is there once the new one is
-// complete. The scratch file sits beside the target so no other folder is touched.
-void buildFromSchema(const QString &target, const QStringList &ddlFiles)
-{
-    const QString scratch =
-        target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".new");
-    try {
-        m_DBEngine().createDatabaseFromFiles(scratch, ddlFiles).close();
-        replaceFileWith(scratch, target);
-    } catch (...) {
-        QFile::remove(scratch);
-        throw;
-    }
-    QFile::remove(scratch);
 }
 
 QStringList schemaFiles(const QString &schemaDir, std::initializer_list<const char *> names)
@@ -85,14 +69,15 @@ QString PriceFolder(const QString &p_PriceRoot, const QString &p_MateKey)
 
 std::optional<double> ReadLibraryPrice(const dao::Database &p_PriceFile, qint32 p_MateID)
 {
-    return firstPrice(p_PriceFile.openRecordset(QStringLiteral("SELECT * FROM Price WHERE MateID=?"), {p_MateID}));
+    // Only the column read: a price file may come from the update server.
+    return firstPrice(p_PriceFile.openRecordset(QStringLiteral("SELECT Price FROM Price WHERE MateID=?"), {p_MateID}));
 }
 
 std::optional<double> ReadUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
                                     const QString &p_DEKey)
 {
     return firstPrice(p_PriceFile.openRecordset(
-        QStringLiteral("SELECT * FROM Price WHERE MateID=? AND MateKey=? AND DEKey=?"), {p_MateID, p_MateKey, p_DEKey}));
+        QStringLiteral("SELECT Price FROM Price WHERE MateID=? AND MateKey=? AND DEKey=?"), {p_MateID, p_MateKey, p_DEKey}));
 }
 
 void WriteUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
@@ -116,7 +101,7 @@ void CreateUserPriceFile(const QString &p_AppPath, const QString &p_FullName)
     const QString source = p_AppPath + kSystemFolder + kUserPriceTemplate;
     if (!QFileInfo::exists(source))
         throw PriceError(QStringLiteral("%1: the user price file template is missing").arg(source));
-    replaceFileWith(source, p_FullName);
+    copyTemplate(source, p_FullName, QStringLiteral("Price"));
 }
 
 void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, const QString &p_AppPath)
@@ -129,7 +114,7 @@ void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, co
     const QString source = ListedFile(p_AppPath + kSystemFolder, p_IndexName);
     if (!QFileInfo::exists(source))
         throw PriceError(QStringLiteral("%1: the empty index template is missing").arg(source));
-    replaceFileWith(source, target, p_Folder);
+    copyTemplate(source, target, QStringLiteral("Index"), p_Folder);
 }
 
 qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QString &p_FileName,
@@ -184,9 +169,13 @@ void CreatePriceTemplates(const QString &p_AppPath, const QString &p_SchemaDir)
 {
     const QString system = p_AppPath + kSystemFolder;
     CreatePath(system);
-    buildFromSchema(system + kUserPriceTemplate, UserPriceFileSchema(p_SchemaDir));
+    // Each built once, in its place: a build that fails leaves the template that was there.
+    const auto build = [](const QString &target, const QStringList &ddlFiles) {
+        m_DBEngine().createDatabaseFromFiles(target, ddlFiles, dao::Engine::Existing::Replace).close();
+    };
+    build(system + kUserPriceTemplate, UserPriceFileSchema(p_SchemaDir));
     for (const QString &name : kIndexNames)
-        buildFromSchema(system + name, IndexDatabaseSchema(p_SchemaDir));
+        build(system + name, IndexDatabaseSchema(p_SchemaDir));
 }
 
 } // namespace qv

@@ -88,71 +88,49 @@ bool unpackFresh(const QString &archive, const QString &folder, const QString &n
     return !existed || (replaced && unpacked);
 }
 
-// Whether the installed file is held by another handle: a database in use holds a lock, which
-// keeps an exclusive lock from being taken. While held here, no other handle can start reading
-// the old file until it has been replaced.
-class InUseProbe
-{
-public:
-    explicit InUseProbe(const QString &file)
-    {
-        const QFileInfo info(file);
-        if (!info.exists())
-            return;
-        if (!info.isWritable()) {
-            m_inUse = true;
-            return;
-        }
-        m_engine.setBusyTimeout(0);
-        try {
-            m_db = m_engine.openDatabase(file);
-            m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-            m_locked = true;
-        } catch (const dao::DaoError &e) {
-            // A file that is no database cannot be held as one.
-            m_inUse = e.inUse();
-            m_db.close();
-        }
-    }
-    ~InUseProbe()
-    {
-        if (m_locked) {
-            try {
-                m_db.execute(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-                // Closing the handle releases the lock all the same.
-            }
-        }
-        m_db.close();
-    }
-    InUseProbe(const InUseProbe &) = delete;
-    InUseProbe &operator=(const InUseProbe &) = delete;
+// The tables of every price file; a file without them is none, whatever its name.
+const QStringList kPriceFileTables = {QStringLiteral("Price"), QStringLiteral("KeyInfo")};
 
-    bool inUse() const { return m_inUse; }
-
-private:
-    dao::Engine m_engine;
-    dao::Database m_db;
-    bool m_inUse = false;
-    bool m_locked = false;
-};
-
-// Replaces the price file by a complete copy of the unpacked one; false, with the old file kept,
-// when it is in use or cannot be replaced.
+// Replaces the price file by a checked copy of the unpacked one in rollback-journal mode (see
+// dao::Engine); false, with the old file kept, when the copy is no price file, the old one is in
+// use or cannot be replaced. The user is told why, but for a link standing in the file's place.
 bool install(const QString &unpacked, const QString &folder, const QString &fileName)
 {
     const QString target = folder + fileName;
+    const QString inUse = fileName + QStringLiteral("正在使用中，无法更新！");
     try {
-        // Refused before the probe opens the file: a link would take the probe elsewhere as well.
         file::checkTarget(target, folder);
-        const InUseProbe probe(target);
-        if (probe.inUse()) {
-            ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
-            return false;
-        }
-        file::replaceFileWithCopy(unpacked, target, folder);
-        return true;
     } catch (const file::WholeFileError &) {
+        return false;
+    }
+    // A file that may not be written counts as in use, as where the system keeps it from being replaced.
+    const QFileInfo old(target);
+    if (old.exists() && !old.isWritable()) {
+        ui::warn(inUse);
+        return false;
+    }
+    try {
+        m_DBEngine().copyDatabase(unpacked, target, {folder, kPriceFileTables, true});
+        return true;
+    } catch (const dao::DaoError &e) {
+        using Reason = dao::DaoError::Reason;
+        switch (e.reason()) {
+        case Reason::Busy:
+        case Reason::Locked:
+            ui::warn(inUse);
+            break;
+        case Reason::NotADatabase:
+        case Reason::Damaged:
+        case Reason::TooBig:
+            ui::warn(fileName + QStringLiteral("不是有效的价格文件，未安装！\n") + e.message());
+            break;
+        case Reason::Full:
+            ui::warn(fileName + QStringLiteral("无法安装：磁盘空间不足！\n") + e.message());
+            break;
+        default:
+            ui::warn(fileName + QStringLiteral("无法安装！\n") + e.message());
+            break;
+        }
         return false;
     }
 }
@@ -239,8 +217,14 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
         if (DownloadPriceFile(p_MateKey, p_AppPath, p_DataPath, name))
             installed.append(name);
     }
-    if (!installed.isEmpty())
-        MergeUpdatedIndex(OpenDB(unpackedIndex), OpenDB(localIndex), installed);
+    if (!installed.isEmpty()) {
+        try {
+            MergeUpdatedIndex(OpenUntrustedDB(unpackedIndex), OpenDB(localIndex), installed);
+        } catch (const dao::DaoError &e) {
+            // The files are in place; their rows are not, and the user is told why.
+            ui::warn(QStringLiteral("价格目录未能更新，已安装的价格文件在目录中没有列出！\n") + e.message());
+        }
+    }
     ui::warn(QStringLiteral("完成[ %1 ]个价格文件的更新").arg(installed.size()));
 }
 

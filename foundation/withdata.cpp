@@ -51,7 +51,8 @@ void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_
             if (QFileInfo::exists(target) && !p_NoAsk
                 && !ui::confirm(QStringLiteral("导入的文件[") + fileName + QStringLiteral("]已经存在，是否覆盖！")))
                 continue;
-            file::replaceFileWhole(target, bytes.toByteArray(), folder);
+            // Carried files are price files: put in place by the journal rule like any other copy.
+            m_DBEngine().installDatabaseBytes(bytes.toByteArray(), target, {folder, {}, false});
         } catch (const file::WholeFileError &e) {
             throw asDaoError(e, row);
         }

@@ -595,7 +595,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
     serve(QStringLiteral("MatePriceIndex.rar"),
           qv::test::makeZip({{"MatePriceIndex.mdb", indexBytes({{1, 0, "地区价格", "", "", ""},
                                                                  {2, 1, "一月新", "a.KXJG", "2024-01-01", "2024-02-01"}})}}));
-    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", "new a"}}));
+    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", priceFileBytes("new a")}}));
     frmSelectPrice picker;
     picker.SetAppPath(app);
     picker.SetPriceDir(priceFolder);
@@ -619,7 +619,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
 
     // and the file is in the price folder of the host's data folder, the index renamed it
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("完成[ 1 ]个价格文件的更新"));
-    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/a.KXJG")), QByteArray("new a"));
+    EXPECT_EQ(priceMark(tmp.file(QStringLiteral("data/材料价格文件/K/a.KXJG"))), QByteArray("new a"));
     EXPECT_EQ(qv::dao::text(qv::OpenDB(localIndex)
                                 .openRecordset(QStringLiteral("SELECT Name FROM \"Index\" WHERE ID=2"))
                                 .value(0)),

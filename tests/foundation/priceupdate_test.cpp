@@ -17,6 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <sqlite3.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -44,11 +47,11 @@ protected:
                         indexBytes({{1, 0, QStringLiteral("2024年"), {}, {}, {}},
                                     {2, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")},
                                     {3, 1, QStringLiteral("乙价格"), B, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-01")}})}}));
-        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", "new a"}}));
-        serve(QStringLiteral("b.rar"), makeZip({{"b.KXJG", "new b"}}));
+        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", priceFileBytes("new a")}}));
+        serve(QStringLiteral("b.rar"), makeZip({{"b.KXJG", priceFileBytes("new b")}}));
     }
 
-    QByteArray priceFile(const QString &name) const { return tmp.read(QStringLiteral("data/材料价格文件/K/") + name); }
+    QByteArray priceFile(const QString &name) const { return priceMark(priceFolder + name); }
     QString staging() const { return PriceStagingFolder(app); }
 
     // The index download, both files ticked, their two downloads, and the final message.
@@ -175,7 +178,7 @@ TEST_F(PriceUpdateTest, shouldEndSilentlyWhenIndexDownloadFails)
 
 TEST_F(PriceUpdateTest, shouldFetchArchiveNamedBeforeFirstDotAndInstallUnderFullName)
 {
-    serve(QStringLiteral("c.rar"), makeZip({{"c.d.KXJG", "c d"}}));
+    serve(QStringLiteral("c.rar"), makeZip({{"c.d.KXJG", priceFileBytes("c d")}}));
     answerDownload();
 
     EXPECT_TRUE(DownloadPriceFile(kKey, app, data, QStringLiteral("c.d.KXJG")));
@@ -187,7 +190,7 @@ TEST_F(PriceUpdateTest, shouldFetchArchiveNamedBeforeFirstDotAndInstallUnderFull
 TEST_F(PriceUpdateTest, shouldRefuseZipSlipArchiveWritingNothingOutside)
 {
     // Given a.rar also carries an entry that climbs out of the unpack folder
-    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", "new a"}, {"../../../../evil.KXJG", "evil"}}));
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", priceFileBytes("new a")}, {"../../../../evil.KXJG", "evil"}}));
     answerDownload();
     QDir().mkpath(staging() + kKey);
     const QStringList before = everything();
@@ -267,30 +270,97 @@ TEST_F(PriceUpdateTest, shouldInstallAStaleUnpackedFileNeverAndAFreshOneOnlyWhen
 
 TEST_F(PriceUpdateTest, shouldKeepOldFileAndSayInUseWhenAnotherHandleHoldsIt)
 {
-    // Given the installed price file is a database another handle is writing in
-    QFile::remove(priceFolder + A);
-    createDatabase(priceFolder + A, {QStringLiteral("keyinfo")});
-    const QByteArray before = priceFile(A);
-    dao::Engine engine;
-    const dao::Database holder = engine.openDatabase(priceFolder + A);
-    {
-        const dao::Transaction writing(holder);
+    // Given the installed price file is held by another program: one writing in it, and one that
+    // keeps it open, idle, in write-ahead-log mode (as the command-line shell does)
+    const auto rawHandle = [](const QString &path, const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return std::unique_ptr<sqlite3, int (*)(sqlite3 *)>(db, sqlite3_close);
+    };
+    for (const char *holding : {"BEGIN IMMEDIATE; UPDATE KeyInfo SET WithCode=WithCode;",
+                                "PRAGMA journal_mode=WAL; SELECT count(*) FROM KeyInfo;"}) {
+        QFile::remove(priceFolder + A);
+        createDatabase(priceFolder + A, {QStringLiteral("keyinfo")},
+                       {{QStringLiteral("KeyInfo"), {QStringLiteral("Code"), QStringLiteral("WithCode")}, {{QStringLiteral("Name"), QStringLiteral("old a")}}}});
+        {
+            const auto holder = rawHandle(priceFolder + A, holding);
+            answerDownload();
+            dialogs.answer(Button::Ok);
+
+            // When the update installs it
+            EXPECT_FALSE(DownloadPriceFile(kKey, app, data, A)) << holding;
+
+            // Then the user is told, the old file stays with its own log, and the unpacked one
+            // waits in the unpack folder
+            EXPECT_EQ(dialogs.messages().constLast(), A + QStringLiteral("正在使用中，无法更新！")) << holding;
+            EXPECT_EQ(priceFile(A), "old a") << holding;
+            EXPECT_TRUE(QFileInfo::exists(staging() + QStringLiteral("K/") + A));
+        }
+        // and once the other handle is done the file is installed
+        answerDownload();
+        dialogs.answer(Button::Yes); // the unpacked copy left behind is replaced by the new one
+        EXPECT_TRUE(DownloadPriceFile(kKey, app, data, A));
+        EXPECT_EQ(priceFile(A), "new a");
+        EXPECT_EQ(QDir(priceFolder).entryList({A + QStringLiteral("-*")}, QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+TEST_F(PriceUpdateTest, shouldInstallOnlyAPriceDatabaseAndSayWhyWhenTheFileIsNone)
+{
+    // Given server files named a.KXJG that are text, a run of zeros packed small, or a database
+    // without the price table
+    QTemporaryDir dir;
+    const QString keyInfoOnly = createDatabase(dir.filePath(QStringLiteral("k.mdb")), {QStringLiteral("keyinfo")});
+    QFile keyInfoFile(keyInfoOnly);
+    ASSERT_TRUE(keyInfoFile.open(QIODevice::ReadOnly));
+    const QByteArray served[] = {QByteArray("price list as text\n").repeated(200), QByteArray(20 << 20, '\0'),
+                                 keyInfoFile.readAll()};
+    for (const QByteArray &bytes : served) {
+        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", bytes}}));
         answerDownload();
         dialogs.answer(Button::Ok);
 
-        // When the update installs it
-        EXPECT_FALSE(DownloadPriceFile(kKey, app, data, A));
+        // When it is fetched
+        const bool installed = DownloadPriceFile(kKey, app, data, A);
 
-        // Then the user is told, the old file stays and the unpacked one waits in the unpack folder
-        EXPECT_EQ(dialogs.messages(), QStringList{A + QStringLiteral("正在使用中，无法更新！")});
-        EXPECT_EQ(priceFile(A), before);
-        EXPECT_TRUE(QFileInfo::exists(staging() + QStringLiteral("K/") + A));
+        // Then it does not count, the good file stays, and the user is told what was wrong
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(priceFile(A), "old a");
+        EXPECT_TRUE(dialogs.messages().constLast().startsWith(A + QStringLiteral("不是有效的价格文件")))
+            << dialogs.messages().constLast().toStdString();
+        QFile::remove(staging() + QStringLiteral("K/") + A);
     }
-    // and once the other handle is done the file is installed
+}
+
+TEST_F(PriceUpdateTest, shouldInstallAServerFileOfTheWriteAheadLogInRollbackMode)
+{
+    // Given the server's a.KXJG is a database left in write-ahead-log mode
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.KXJG"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(priceFileBytes(QStringLiteral("wal a")));
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; UPDATE KeyInfo SET WithCode=WithCode;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.at(18), 2);
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", bytes}}));
     answerDownload();
-    dialogs.answer(Button::Yes); // the unpacked copy left behind is replaced by the new one
-    EXPECT_TRUE(DownloadPriceFile(kKey, app, data, A));
-    EXPECT_EQ(priceFile(A), "new a");
+
+    // When it is installed
+    ASSERT_TRUE(DownloadPriceFile(kKey, app, data, A));
+
+    // Then it stands in the price folder in rollback-journal mode, alone
+    EXPECT_EQ(priceFile(A), "wal a");
+    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/") + A).at(18), 1);
+    EXPECT_EQ(QDir(priceFolder).entryList({A + QStringLiteral("*")}, QDir::Files | QDir::Hidden), QStringList{A});
 }
 
 TEST_F(PriceUpdateTest, shouldMergeServerRowsAsBoundValuesKeepingLocalPlaces)
