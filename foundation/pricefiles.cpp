@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace qv {
 
@@ -51,6 +52,14 @@ QStringList schemaFiles(const QString &schemaDir, std::initializer_list<const ch
 }
 
 } // namespace
+
+bool IsPriceFileName(const QString &p_Name)
+{
+    const QString decoded = QUrl::fromPercentEncoding(p_Name.toUtf8());
+    return IsPlainName(p_Name) && IsPlainName(decoded) && p_Name.endsWith(QLatin1String(".KXJG"), Qt::CaseInsensitive)
+           && GetFileNameNoExt(p_Name).compare(GetFileNameNoExt(kPriceIndexName), Qt::CaseInsensitive) != 0
+           && GetFileNameNoExt(decoded).compare(GetFileNameNoExt(kPriceIndexName), Qt::CaseInsensitive) != 0;
+}
 
 QString ListedFile(const QString &p_Folder, const QString &p_Name)
 {

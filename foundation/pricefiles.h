@@ -21,6 +21,11 @@ inline const QString kPriceIndexName = QStringLiteral("MatePriceIndex.mdb");
 inline const QStringList kIndexNames = {kPriceIndexName, QStringLiteral("MateIndex.mdb"),
                                         QStringLiteral("DEIndex.mdb")};
 
+// Whether a name from a server's index names a price file of a price folder: a plain name, also
+// once percent-decoded, ending in ".KXJG" (any letter case), and not the index's own name or one
+// whose archive would be the index archive ("MatePriceIndex.*"). Never fails.
+bool IsPriceFileName(const QString &p_Name);
+
 // p_Folder + p_Name. Errors: PriceError naming both when p_Name is not a plain name.
 QString ListedFile(const QString &p_Folder, const QString &p_Name);
 // The price folder of a material library: p_PriceRoot + p_MateKey + "/"; an empty key gives the

@@ -161,8 +161,9 @@ bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const
                        const QString &p_FileName)
 {
     checkMateKey(p_MateKey);
-    // A name from the server's index that names another folder is never fetched or installed.
-    if (!IsPlainName(p_FileName))
+    // A name from the server's index that names another folder, the index itself or no price
+    // file is never fetched or installed.
+    if (!IsPriceFileName(p_FileName))
         return false;
     const QString archiveName = GetFileNameNoExt(p_FileName) + QStringLiteral(".rar");
     const QString staging = PriceStagingFolder(p_AppPath);

@@ -27,9 +27,12 @@ QString PriceStagingFolder(const QString &p_AppPath);
 void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath);
 
 // Fetches, unpacks and installs one price file into the price folder. True only when the file
-// from this download now lies there. False without a message when the name is not a plain file
-// name, or the download, the archive or its entry failed (a stale unpacked file is never taken),
-// or a link stands in the file's place in the price folder (nothing is written through it).
+// from this download now lies there. False without a message, before any request, when the name
+// is no price file name (IsPriceFileName: another folder, the index itself, another kind);
+// without a message when the download, the archive or its entry failed (a stale unpacked file
+// is never taken) or a link stands in the file's place in the price folder (nothing is written
+// through it). A file that is no price database, or that cannot be written, is not installed
+// and the user is told why.
 // When the installed file is open elsewhere (another handle holds a lock on it) or may not be
 // written, shows p_FileName + "正在使用中，无法更新！", keeps the old file and returns false.
 // The old file is replaced only by a complete copy. Errors: PriceError when p_MateKey is not a

@@ -353,9 +353,10 @@ QUrl Download::toUrl(const QString &address)
              QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
-    // Everything after the host is path: the names that callers join are literal, so "?" and
-    // "#" in them are characters of a name, not a query or a fragment.
-    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
+    // Everything after the host is path: the names that callers join are literal, so "?", "#"
+    // and "%" in them are characters of a name, not a query, a fragment or an escape (an encoded
+    // "/" from a server's list would otherwise leave the server folder).
+    url.setPath(text.mid(pathStart), QUrl::DecodedMode);
     return url.isValid() ? url : QUrl();
 }
 

@@ -76,9 +76,9 @@ public:
     int errorCode() const;
     QString errorText() const;
 
-    // The URL requested for an address: every "\" read as "/", the path percent-encoded as UTF-8
-    // (a "%" followed by two hex digits is taken as already encoded). Invalid when the address has
-    // no http or https scheme or no host.
+    // The URL requested for an address: every "\" read as "/", the path percent-encoded as UTF-8,
+    // "%" included (a name is literal text, never taken as already encoded). Invalid when the
+    // address has no http or https scheme or no host.
     static QUrl toUrl(const QString &address);
 
 signals:

@@ -205,16 +205,46 @@ TEST_F(PriceUpdateTest, shouldRefuseZipSlipArchiveWritingNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("evil.KXJG")));
 }
 
-TEST_F(PriceUpdateTest, shouldRefuseServerFileNamesThatNameAnotherFolder)
+TEST_F(PriceUpdateTest, shouldRefuseBeforeAnyRequestNamesOfAnotherFolderOrOfNoPriceFile)
 {
-    for (const QString &name : {QStringLiteral("../a.KXJG"), QStringLiteral("..\\..\\a.KXJG"),
-                                QStringLiteral("/tmp/a.KXJG"), QStringLiteral("sub/a.KXJG"), QStringLiteral("C:a.KXJG")}) {
+    // Given names that name another folder, also spelt percent-encoded, and names of no price
+    // file: the index itself (whose archive would be the index archive) and other kinds
+    for (const QString &name :
+         {QStringLiteral("../a.KXJG"), QStringLiteral("..\\..\\a.KXJG"), QStringLiteral("/tmp/a.KXJG"),
+          QStringLiteral("sub/a.KXJG"), QStringLiteral("C:a.KXJG"), QStringLiteral("..%2fpct.KXJG"),
+          QStringLiteral("%2e%2e%5ca.KXJG"), QStringLiteral("MatePriceIndex.mdb"), QStringLiteral("matepriceindex.KXJG"),
+          QStringLiteral("a.exe"), QStringLiteral("a.mdb"), QStringLiteral("a.KXJG.exe")}) {
         const QStringList before = everything();
         EXPECT_FALSE(DownloadPriceFile(kKey, app, data, name)) << name.toStdString();
         EXPECT_EQ(everything(), before) << name.toStdString();
     }
     // and no request went to the server for any of them
     EXPECT_EQ(server.requestTargets(), QStringList{});
+}
+
+TEST_F(PriceUpdateTest, shouldNeverFetchOrInstallTheIndexAsIfItWereAPriceFile)
+{
+    // Given a server index that lists its own name as a price file beside a.KXJG
+    serve(QStringLiteral("MatePriceIndex.rar"),
+          makeZip({{"MatePriceIndex.mdb",
+                    indexBytes({{1, 0, QStringLiteral("2024年"), {}, {}, {}},
+                                {2, 1, QStringLiteral("目录"), QStringLiteral("MatePriceIndex.mdb"), QStringLiteral("2024-01-01"),
+                                 QStringLiteral("2024-06-01")},
+                                {3, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")}})}}));
+    answerDownload();
+    answerList({QStringLiteral("MatePriceIndex.mdb"), A});
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When the user ticks both and starts the update
+    UpdatePriceFiles(kKey, app, data);
+
+    // Then only a.KXJG is fetched and installed, the index archive is asked for once, and the
+    // local index keeps the user's own file
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("完成[ 1 ]个价格文件的更新")});
+    EXPECT_EQ(server.requestTargets().filter(QStringLiteral("MatePriceIndex.rar")).size(), 1);
+    EXPECT_EQ(priceFile(A), "new a");
+    EXPECT_TRUE(localListing().contains(Mine));
 }
 
 TEST_F(PriceUpdateTest, shouldKeepOldFileWhenDownloadIsCancelledMidway)

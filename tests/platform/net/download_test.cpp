@@ -330,6 +330,9 @@ TEST(DownloadUrl, shouldBuildHttpUrlsFromTheAddressesCallersJoin)
         {"HTTP://srv:8080/x/y z.rar", "http://srv:8080/x/y%20z.rar"},
         {"http://srv/100%.rar", "http://srv/100%25.rar"},
         {"http://srv/a?b.rar", "http://srv/a%3Fb.rar"},
+        // a "%" is a character of a name, so an encoded separator cannot leave the server folder
+        {"http://srv/K/..%2fpct.rar", "http://srv/K/..%252fpct.rar"},
+        {"http://srv/K/%2e%2e/a.rar", "http://srv/K/%252e%252e/a.rar"},
         {"", ""},
         {"srv/a.rar", ""},
         {"file:///etc/passwd", ""},
