@@ -159,6 +159,21 @@ qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QSt
     return newID;
 }
 
+QString SelectIndexColumns(const dao::Database &p_Index, const QStringList &p_Columns)
+{
+    const QString table = QStringLiteral("Index");
+    const QString quoted = p_Index.quoteTable(table);
+    QStringList present;
+    for (const dao::FieldDef &field : p_Index.fields(table))
+        present << field.name.toLower();
+    QStringList columns;
+    for (const QString &column : p_Columns) {
+        const QString name = QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        columns << (present.contains(column.toLower()) ? name : QStringLiteral("NULL AS ") + name);
+    }
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted);
+}
+
 QStringList PriceFileSchema(const QString &p_SchemaDir)
 {
     return schemaFiles(p_SchemaDir, {"keyinfo", "pricefile"});

@@ -63,6 +63,11 @@ void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, co
 qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QString &p_FileName,
                          const QString &p_NodeText, const std::function<qint32(const QString &)> &p_AddNextNode);
 
+// "SELECT <columns> FROM "Index"" naming each of p_Columns, as NULL where the table lacks it: a
+// server's index may lack the published columns, and a downloaded file is read only by the
+// columns the code uses, never with SELECT *. Errors: DaoError when there is no table "Index".
+QString SelectIndexColumns(const dao::Database &p_Index, const QStringList &p_Columns);
+
 // The DDL files, in order, of each kind of database built here, from the schema folder.
 QStringList PriceFileSchema(const QString &p_SchemaDir);
 QStringList UserPriceFileSchema(const QString &p_SchemaDir);

@@ -241,14 +241,14 @@ QVariant valueOf(const dao::Recordset &rs, const QString &field)
 
 // The names of the groups above a server row, top first; the walk stops at a missing parent, a
 // parent seen before, or after kMaxLevel steps.
-QVariantList groupChain(const dao::Database &server, const QString &table, QVariant parentID)
+QVariantList groupChain(const dao::Database &server, QVariant parentID)
 {
+    const QString select = SelectIndexColumns(server, {QStringLiteral("Name"), QStringLiteral("ParentID")});
     QVariantList chain;
     QSet<QString> seen;
     while (chain.size() < frmPub_DownLoad_Price::kMaxLevel && !seen.contains(dao::text(parentID))) {
         seen.insert(dao::text(parentID));
-        const dao::Recordset parent =
-            server.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table), {parentID});
+        const dao::Recordset parent = server.openRecordset(select + QStringLiteral(" WHERE ID=?"), {parentID});
         if (parent.eof())
             break;
         chain.prepend(valueOf(parent, QStringLiteral("Name")));
@@ -274,7 +274,8 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
                       const QStringList &p_UpdatedFiles)
 {
     const QString index = QStringLiteral("Index");
-    const QString serverTable = p_ServerIndex.quoteTable(index);
+    // Only the columns taken over are read from the server's index.
+    const QString serverRow = SelectIndexColumns(p_ServerIndex, QStringList{QStringLiteral("ParentID")} + kCopiedColumns);
     const QString localTable = p_LocalIndex.quoteTable(index);
     QStringList columns; // the copied columns the local index has, quoted
     for (const QString &column : kCopiedColumns) {
@@ -289,8 +290,7 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
         if (name.isEmpty() || done.contains(name.toCaseFolded()))
             continue;
         done.insert(name.toCaseFolded());
-        const dao::Recordset row = p_ServerIndex.openRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE WithFileName=?").arg(serverTable), {name});
+        const dao::Recordset row = p_ServerIndex.openRecordset(serverRow + QStringLiteral(" WHERE WithFileName=?"), {name});
         if (row.eof())
             continue;
         QVariantList values;
@@ -314,7 +314,7 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
         }
 
         qint64 parent = 0;
-        for (const QVariant &group : groupChain(p_ServerIndex, serverTable, valueOf(row, QStringLiteral("ParentID")))) {
+        for (const QVariant &group : groupChain(p_ServerIndex, valueOf(row, QStringLiteral("ParentID")))) {
             const dao::Recordset found = p_LocalIndex.openRecordset(
                 QStringLiteral("SELECT ID FROM %1 WHERE ParentID=? AND Name=? AND (WithFileName IS NULL OR WithFileName='')")
                     .arg(localTable),
