@@ -67,25 +67,30 @@ bool fetch(const QString &address, const QString &title, const QString &staging)
     return dialog.GetCompleteDownLoad();
 }
 
-// Unpacks the archive into folder and tells whether folder + name now comes from this archive:
+// Unpacks the archive's entry name into folder and tells whether folder + name now comes from
+// this archive:
 // a file that was there before counts only when the user let it be replaced and the unpacking
 // succeeded, so a file left from an earlier run is never taken for the new one.
 bool unpackFresh(const QString &archive, const QString &folder, const QString &name)
 {
     QString target = folder;
-    const QString file = file::folderPath(folder) + name;
-    const bool existed = QFileInfo::exists(file);
+    const QString unpacked = file::folderPath(folder) + name;
+    // A log or journal left beside an earlier unpacked file would be read into this one.
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        QFile::remove(unpacked + QLatin1String(side));
+    const bool existed = QFileInfo::exists(unpacked);
     bool replaced = false;
     const auto ask = [&](const QString &existing) {
         const zip::Replace answer = zip::askReplace(existing);
-        if (answer == zip::Replace::Yes && QFileInfo(existing) == QFileInfo(file))
+        if (answer == zip::Replace::Yes && QFileInfo(existing) == QFileInfo(unpacked))
             replaced = true;
         return answer;
     };
-    const bool unpacked = zip::UnZipFile(archive, target, ask);
-    if (!QFileInfo(file).isFile())
+    // Only the entry needed: nothing else of a server's archive lands beside the files in use.
+    const bool done = zip::UnZipEntry(archive, name, target, ask);
+    if (!QFileInfo(unpacked).isFile())
         return false;
-    return !existed || (replaced && unpacked);
+    return !existed || (replaced && done);
 }
 
 // The tables of every price file; a file without them is none, whatever its name.

@@ -36,6 +36,7 @@ struct Download::Impl
     QString address;
     QString folder;
     int timeoutMs = 30000;
+    qint64 sizeLimit = Download::kDefaultSizeLimit;
 
     HttpGet *get = nullptr;
     std::unique_ptr<file::WholeFile> body; // the file being received
@@ -44,6 +45,8 @@ struct Download::Impl
     State state = State::Idle;
     quint64 run = 0;
     QString target;
+    QString server; // host[:port] of the running transfer
+    QString name;   // the file name it is saved under
     int errorCode = 0;
     QString errorText;
 
@@ -57,6 +60,7 @@ struct Download::Impl
     void abortWith(int code, const QString &text);
     bool statusFailure(int &code, QString &text) const;
     void onResponseStarted();
+    QString tooLong(qint64 bytes) const;
     void onBodyData(const QByteArray &data);
     void onFinished();
     void discardFile();
@@ -84,6 +88,8 @@ void Download::Impl::begin()
         return;
     }
     target = dir + name;
+    this->name = name;
+    server = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
     try {
         body = std::make_unique<file::WholeFile>(target, dir);
     } catch (const file::WholeFileError &e) {
@@ -148,6 +154,11 @@ bool Download::Impl::statusFailure(int &code, QString &text) const
     return true;
 }
 
+QString Download::Impl::tooLong(qint64 bytes) const
+{
+    return QStringLiteral("文件过大：%1 字节，超过下载上限 %2 字节").arg(bytes).arg(sizeLimit);
+}
+
 void Download::Impl::onResponseStarted()
 {
     idle.start(timeoutMs);
@@ -155,6 +166,8 @@ void Download::Impl::onResponseStarted()
     QString text;
     if (statusFailure(code, text))
         abortWith(code, text);
+    else if (get->declaredLength() > sizeLimit)
+        abortWith(NotDownloadable, tooLong(get->declaredLength()));
 }
 
 void Download::Impl::onBodyData(const QByteArray &data)
@@ -162,6 +175,10 @@ void Download::Impl::onBodyData(const QByteArray &data)
     if (abort != Abort::None || !body)
         return;
     idle.start(timeoutMs);
+    if (get->received() > sizeLimit) {
+        abortWith(NotDownloadable, tooLong(get->received()));
+        return;
+    }
     try {
         body->write(data);
     } catch (const file::WholeFileError &e) {
@@ -191,7 +208,8 @@ void Download::Impl::onFinished()
         finishFailed(Unknown, QStringLiteral("传输中断：%1").arg(get->failureText()));
         return;
     default:
-        finishFailed(Unknown, QStringLiteral("网络错误：%1").arg(get->failureText()));
+        // The user is to know which server did not answer and what was to be fetched.
+        finishFailed(Unknown, QStringLiteral("无法从服务器 %1 下载 %2：%3").arg(server, name, get->failureText()));
         return;
     }
     int code = 0;
@@ -281,6 +299,8 @@ void Download::setFolder(const QString &folder) { d->folder = folder; }
 QString Download::folder() const { return d->folder; }
 void Download::setTimeout(int ms) { d->timeoutMs = qMax(1, ms); }
 int Download::timeout() const { return d->timeoutMs; }
+void Download::setSizeLimit(qint64 bytes) { d->sizeLimit = qMax<qint64>(1, bytes); }
+qint64 Download::sizeLimit() const { return d->sizeLimit; }
 
 void Download::start()
 {

@@ -29,7 +29,7 @@ class Download : public QObject
 public:
     // Codes carried by error().
     enum ErrorCode {
-        NotDownloadable = 1, // HTTP error status, unusable address, address without a file name
+        NotDownloadable = 1, // HTTP error status, unusable address, address without a file name, too long
         Redirected = 2,      // the server answered with a redirection; the text is its Location
         NoBytes = 3,         // success status with an empty body
         SaveFailed = 4,      // the folder is missing or the file cannot be written or renamed
@@ -54,6 +54,12 @@ public:
     // Default 30000; values below 1 are taken as 1.
     void setTimeout(int ms);
     int timeout() const;
+    // The largest file a transfer may bring: a longer declared length fails before anything is
+    // written, a body that grows past it fails as it does (NotDownloadable). Default 2 GiB;
+    // values below 1 are taken as 1.
+    static constexpr qint64 kDefaultSizeLimit = qint64(2) << 30;
+    void setSizeLimit(qint64 bytes);
+    qint64 sizeLimit() const;
 
     // Starts the transfer. Throws NetError when a transfer is already running; every other
     // problem (bad address, missing folder, network) is reported through error().

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <algorithm>
 #include <zip.h>
 
 namespace qv::zip {
@@ -38,11 +40,14 @@ struct Archive::Impl
     QList<zip_uint64_t> indexes; // libzip index of each entry
     QStringList problems;
 
+    qint64 sizeLimit = Archive::kDefaultSizeLimit;
+
     // State of one extraction.
     QString root; // target folder with trailing "/"
     bool keepAllExisting = false;
 
     bool prepare(const QString &folder);
+    bool fits(const QList<qsizetype> &chosen);
     bool makeFolders(const QStringList &parts);
     bool extract(qsizetype at, const ReplaceQuestion &ask);
     bool writeFile(qsizetype at, const QString &dest);
@@ -60,6 +65,39 @@ bool Archive::Impl::prepare(const QString &folder)
     root = file::folderPath(folder);
     if (!QFileInfo(root).isDir()) {
         problem(QStringLiteral("target folder does not exist: %1").arg(folder));
+        return false;
+    }
+    return true;
+}
+
+// Whether the entries chosen may be written at all, judged on what the archive declares before
+// anything is written: each entry's packing ratio, and their total against the limit and the
+// free space of the target folder.
+bool Archive::Impl::fits(const QList<qsizetype> &chosen)
+{
+    constexpr qint64 kRatioFloor = qint64(1) << 20;
+    constexpr qint64 kReserve = qint64(64) << 20;
+    qint64 total = 0;
+    for (const qsizetype at : chosen) {
+        const Entry &e = entries.at(at);
+        if (e.folder || e.encrypted || e.link)
+            continue;
+        if (e.size > kRatioFloor && e.size / std::max<qint64>(e.compressedSize, 1) > kMaxRatio) {
+            problem(QStringLiteral("archive refused, entry %1 declares %2 bytes packed in %3")
+                        .arg(e.name)
+                        .arg(e.size)
+                        .arg(e.compressedSize));
+            return false;
+        }
+        total += e.size;
+    }
+    const qint64 available = QStorageInfo(root).bytesAvailable();
+    const qint64 room = available < 0 ? sizeLimit : std::min(sizeLimit, available - kReserve);
+    if (total > room) {
+        problem(QStringLiteral("archive refused, its entries declare %1 bytes and %2 has room for %3")
+                    .arg(total)
+                    .arg(root)
+                    .arg(std::max<qint64>(room, 0)));
         return false;
     }
     return true;
@@ -96,6 +134,10 @@ bool Archive::Impl::extract(qsizetype at, const ReplaceQuestion &ask)
         return makeFolders(parts);
     if (entry.encrypted) {
         problem(QStringLiteral("encrypted entry not unpacked: %1").arg(entry.name));
+        return false;
+    }
+    if (entry.link) {
+        problem(QStringLiteral("link entry not unpacked: %1").arg(entry.name));
         return false;
     }
     parts.removeLast();
@@ -146,6 +188,14 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
             }
             if (n == 0)
                 break;
+            // Never more than declared: the sizes were judged on the declaration.
+            if (n > entry.size - total) {
+                problem(QStringLiteral("entry %1 is damaged: it holds more than the %2 bytes it declares")
+                            .arg(entry.name)
+                            .arg(entry.size));
+                zip_fclose(in);
+                return false;
+            }
             out.write(buffer, n);
             total += n;
         }
@@ -203,7 +253,13 @@ Archive::Archive(const QString &zipFile) : d(std::make_unique<Impl>())
         e.path = path.value_or(QString());
         e.refused = !path || (e.path.isEmpty() && !e.folder);
         e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(d->za, zip_uint64_t(i), 0, &system, &attributes) == 0
+            && system == ZIP_OPSYS_UNIX)
+            e.link = ((attributes >> 16) & 0170000) == 0120000;
         d->entries << e;
         d->indexes << zip_uint64_t(i);
     }
@@ -217,6 +273,8 @@ Archive::~Archive()
 
 const QList<Entry> &Archive::entries() const { return d->entries; }
 
+void Archive::setSizeLimit(qint64 bytes) { d->sizeLimit = bytes; }
+
 QStringList Archive::problems() const { return d->problems; }
 
 bool Archive::extractAll(const QString &folder, const ReplaceQuestion &ask)
@@ -229,6 +287,11 @@ bool Archive::extractAll(const QString &folder, const ReplaceQuestion &ask)
     }
     if (!d->problems.isEmpty())
         return false;
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < d->entries.size(); ++i)
+        all << i;
+    if (!d->fits(all))
+        return false;
     bool ok = true;
     for (qsizetype i = 0; i < d->entries.size(); ++i)
         ok = d->extract(i, ask) && ok;
@@ -239,14 +302,19 @@ bool Archive::extractOne(const QString &entryName, const QString &folder, const 
 {
     if (!d->prepare(folder))
         return false;
+    // An archive with an entry that would leave the folder is refused whole here too.
+    for (const Entry &e : d->entries) {
+        if (e.refused)
+            d->refuse(e);
+    }
+    if (!d->problems.isEmpty())
+        return false;
     for (qsizetype i = 0; i < d->entries.size(); ++i) {
         const Entry &e = d->entries.at(i);
         if (e.name != entryName)
             continue;
-        if (e.refused) {
-            d->refuse(e);
+        if (!d->fits({i}))
             return false;
-        }
         return d->extract(i, ask);
     }
     d->problem(QStringLiteral("no entry %1 in %2").arg(entryName, d->file));

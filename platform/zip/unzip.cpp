@@ -8,7 +8,11 @@
 
 namespace qv::zip {
 
-bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &ask)
+namespace {
+
+// Unpacks the entries extract() chooses, with UnZipFile's rules for the folder.
+template <typename Extract>
+bool unpack(const QString &zipFile, QString &folder, Extract extract)
 {
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
@@ -17,10 +21,23 @@ bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &a
         if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
             return false;
         Archive archive(zipFile);
-        return archive.extractAll(dir, ask);
+        return extract(archive, dir);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+} // namespace
+
+bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &ask)
+{
+    return unpack(zipFile, folder, [&](Archive &archive, const QString &dir) { return archive.extractAll(dir, ask); });
+}
+
+bool UnZipEntry(const QString &zipFile, const QString &entryName, QString &folder, const ReplaceQuestion &ask)
+{
+    return unpack(zipFile, folder,
+                  [&](Archive &archive, const QString &dir) { return archive.extractOne(entryName, dir, ask); });
 }
 
 bool UnZipFile(const QString &zipFile, QString &folder)

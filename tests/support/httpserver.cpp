@@ -1,5 +1,7 @@
 #include "httpserver.h"
 
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,7 @@ struct HttpServer::Connection
     QList<QByteArray> pieces;
     qsizetype next = 0;
     bool closeWhenSent = true;
+    bool reset = false;
     QTimer *timer = nullptr;
 };
 
@@ -134,6 +137,7 @@ void HttpServer::onRequestBytes(Connection *c)
     if (r.stallAfter >= 0)
         sent = qMin(sent, r.stallAfter);
     c->closeWhenSent = r.stallAfter < 0;
+    c->reset = r.resetAtEnd;
     const bool whole = sent == r.body.size() && c->closeWhenSent;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status)
@@ -178,8 +182,15 @@ void HttpServer::sendNextPiece(Connection *c)
     }
     if (c->timer)
         c->timer->stop();
-    if (c->closeWhenSent)
+    if (c->closeWhenSent && c->reset) {
+        // A linger time of 0 makes the close a reset; what was written is out first.
+        c->socket->flush();
+        const linger abortive{1, 0};
+        ::setsockopt(int(c->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        c->socket->abort();
+    } else if (c->closeWhenSent) {
         c->socket->disconnectFromHost();
+    }
 }
 
 } // namespace qv::test
