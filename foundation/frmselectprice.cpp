@@ -7,6 +7,7 @@
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
 #include "file/folderpath.h"
+#include "file/temporaries.h"
 #include "file/wholefile.h"
 #include "foundation/withdata.h"
 
@@ -201,6 +202,8 @@ void frmSelectPrice::formLoad()
 {
     // Set first, so an opening that fails never leaves an earlier choice reported.
     m_unloadState = 1;
+    // Copies an import or an update left half made when its run was killed.
+    file::removeStaleTemporaries(m_priceDir);
     EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
     {
         const dao::Database index = OpenDB(indexFile());

@@ -15,8 +15,10 @@
 #include "foundation/pricefiles.h"
 #include "foundation/updateurl.h"
 #include "file/folderpath.h"
+#include "file/temporaries.h"
 #include "file/wholefile.h"
 #include "ui/dialogservice.h"
+#include "zip/archive.h"
 #include "zip/unzip.h"
 
 #include <QDir>
@@ -67,14 +69,15 @@ bool fetch(const QString &address, const QString &title, const QString &staging)
     return dialog.GetCompleteDownLoad();
 }
 
-// Unpacks the archive's entry name into folder and tells whether folder + name now comes from
-// this archive:
-// a file that was there before counts only when the user let it be replaced and the unpacking
-// succeeded, so a file left from an earlier run is never taken for the new one.
+// Unpacks the archive's entry name into folder (nothing else of a server's archive lands beside
+// the files in use) and tells whether folder + name now comes from this archive: a file that was
+// there before counts only when the user let it be replaced and the unpacking succeeded, so a
+// file left from an earlier run is never taken for the new one. A disk too full for the entry
+// is said; any other failure ends silently, as the update's failures do.
 bool unpackFresh(const QString &archive, const QString &folder, const QString &name)
 {
-    QString target = folder;
-    const QString unpacked = file::folderPath(folder) + name;
+    const QString dir = file::folderPath(folder);
+    const QString unpacked = dir + name;
     // A log or journal left beside an earlier unpacked file would be read into this one.
     for (const char *side : {"-wal", "-shm", "-journal"})
         QFile::remove(unpacked + QLatin1String(side));
@@ -86,11 +89,27 @@ bool unpackFresh(const QString &archive, const QString &folder, const QString &n
             replaced = true;
         return answer;
     };
-    // Only the entry needed: nothing else of a server's archive lands beside the files in use.
-    const bool done = zip::UnZipEntry(archive, name, target, ask);
+    bool done = false;
+    if (QFileInfo(dir).isDir() || QDir().mkdir(dir)) {
+        try {
+            zip::Archive zip(archive);
+            done = zip.extractOne(name, dir, ask);
+            if (!done && zip.outOfSpace())
+                ui::warn(name + QStringLiteral("无法解压：磁盘空间不足！\n") + zip.problems().join(QLatin1Char('\n')));
+        } catch (const zip::ZipError &) {
+            return false;
+        }
+    }
     if (!QFileInfo(unpacked).isFile())
         return false;
     return !existed || (replaced && done);
+}
+
+// Temporaries our writers left in the update's folders when a run was killed.
+void sweep(const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        file::removeStaleTemporaries(folder);
 }
 
 // The tables of every price file; a file without them is none, whatever its name.
@@ -176,6 +195,7 @@ bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const
     const QString priceFolder = PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey);
 
     createStagingLevels(p_AppPath);
+    sweep({staging, unpackFolder, priceFolder});
     if (!fetch(serverFolder(p_MateKey) + archiveName, QStringLiteral("下载 ") + p_FileName, staging))
         return false;
     const QString archive = staging + archiveName;
@@ -200,6 +220,7 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
         PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
 
     createStagingLevels(p_AppPath);
+    sweep({staging, unpackFolder, file::folderPath(GetFilePath(localIndex))});
     if (!fetch(serverFolder(p_MateKey) + kIndexArchive, QStringLiteral("下载价格目录"), staging))
         return;
     const QString archive = staging + kIndexArchive;

@@ -45,6 +45,7 @@ struct Archive::Impl
     // State of one extraction.
     QString root; // target folder with trailing "/"
     bool keepAllExisting = false;
+    bool outOfSpace = false;
 
     bool prepare(const QString &folder);
     bool fits(const QList<qsizetype> &chosen);
@@ -62,6 +63,7 @@ bool Archive::Impl::prepare(const QString &folder)
 {
     problems.clear();
     keepAllExisting = false;
+    outOfSpace = false;
     root = file::folderPath(folder);
     if (!QFileInfo(root).isDir()) {
         problem(QStringLiteral("target folder does not exist: %1").arg(folder));
@@ -94,6 +96,7 @@ bool Archive::Impl::fits(const QList<qsizetype> &chosen)
     const qint64 available = QStorageInfo(root).bytesAvailable();
     const qint64 room = available < 0 ? sizeLimit : std::min(sizeLimit, available - kReserve);
     if (total > room) {
+        outOfSpace = total <= sizeLimit;
         problem(QStringLiteral("archive refused, its entries declare %1 bytes and %2 has room for %3")
                     .arg(total)
                     .arg(root)
@@ -217,6 +220,7 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
     } catch (const file::WholeFileError &e) {
         if (in)
             zip_fclose(in);
+        outOfSpace = outOfSpace || e.failure() == file::WholeFileError::Failure::Full;
         problem(QStringLiteral("cannot write %1").arg(e.message()));
         return false;
     }
@@ -276,6 +280,8 @@ const QList<Entry> &Archive::entries() const { return d->entries; }
 void Archive::setSizeLimit(qint64 bytes) { d->sizeLimit = bytes; }
 
 QStringList Archive::problems() const { return d->problems; }
+
+bool Archive::outOfSpace() const { return d->outOfSpace; }
 
 bool Archive::extractAll(const QString &folder, const ReplaceQuestion &ask)
 {

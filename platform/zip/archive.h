@@ -71,6 +71,9 @@ public:
 
     // Why the last extraction returned false, one line each.
     QStringList problems() const;
+    // Whether it failed for want of room: the free space was too small for what the archive
+    // declares, or the disk (or the file-size limit) refused a write.
+    bool outOfSpace() const;
 
 private:
     struct Impl;

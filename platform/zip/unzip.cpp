@@ -8,11 +8,7 @@
 
 namespace qv::zip {
 
-namespace {
-
-// Unpacks the entries extract() chooses, with UnZipFile's rules for the folder.
-template <typename Extract>
-bool unpack(const QString &zipFile, QString &folder, Extract extract)
+bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &ask)
 {
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
@@ -21,23 +17,10 @@ bool unpack(const QString &zipFile, QString &folder, Extract extract)
         if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
             return false;
         Archive archive(zipFile);
-        return extract(archive, dir);
+        return archive.extractAll(dir, ask);
     } catch (const std::exception &) {
         return false;
     }
-}
-
-} // namespace
-
-bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &ask)
-{
-    return unpack(zipFile, folder, [&](Archive &archive, const QString &dir) { return archive.extractAll(dir, ask); });
-}
-
-bool UnZipEntry(const QString &zipFile, const QString &entryName, QString &folder, const ReplaceQuestion &ask)
-{
-    return unpack(zipFile, folder,
-                  [&](Archive &archive, const QString &dir) { return archive.extractOne(entryName, dir, ask); });
 }
 
 bool UnZipFile(const QString &zipFile, QString &folder)

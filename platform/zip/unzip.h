@@ -15,8 +15,6 @@ namespace qv::zip {
 bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &ask);
 // The same, with the replace question of askReplace().
 bool UnZipFile(const QString &zipFile, QString &folder);
-// As UnZipFile for the one entry stored as entryName; false as well when there is none.
-bool UnZipEntry(const QString &zipFile, const QString &entryName, QString &folder, const ReplaceQuestion &ask);
 
 // "Overwrite <file>?" through the dialog service: Yes, No and Cancel, no icon, Yes as the
 // default, title "VBUnzip - File already exists". Errors: whatever the dialog service throws.

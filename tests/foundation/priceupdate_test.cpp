@@ -2,6 +2,8 @@
 // archives and names, cancelling, the replace question, files in use and the index merge.
 #include "updatefixture.h"
 
+#include "filesizelimit.h"
+
 #include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/engine.h"
@@ -391,6 +393,73 @@ TEST_F(PriceUpdateTest, shouldInstallAServerFileOfTheWriteAheadLogInRollbackMode
     EXPECT_EQ(priceFile(A), "wal a");
     EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/") + A).at(18), 1);
     EXPECT_EQ(QDir(priceFolder).entryList({A + QStringLiteral("*")}, QDir::Files | QDir::Hidden), QStringList{A});
+}
+
+TEST_F(PriceUpdateTest, shouldSayWhenTheDiskIsFullAndRemoveWhatAKilledRunLeft)
+{
+    // Given temporaries a killed run left in the price and staging folders, and a.KXJG whose
+    // unpacked size is beyond what may be written (a file-size limit stands in for a full disk)
+    tmp.write(QStringLiteral("data/材料价格文件/K/.a.KXJG.qv-0123456789ab.tmp"), "half a copy");
+    tmp.write(QStringLiteral("app/Temp/升级/材料价格/.a.rar.qv-ba9876543210.tmp"), "half an archive");
+    QTemporaryDir dir;
+    const QString big = createDatabase(dir.filePath(QStringLiteral("a.KXJG")), {QStringLiteral("keyinfo"), QStringLiteral("pricefile")},
+                                       {{QStringLiteral("KeyInfo"), {QStringLiteral("Code"), QStringLiteral("WithCode")},
+                                         {{QStringLiteral("Name"), QString(100000, QLatin1Char(' '))}}}});
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", file.readAll()}}));
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When the file is fetched
+    bool installed = true;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        installed = DownloadPriceFile(kKey, app, data, A);
+    }
+
+    // Then the user is told that the disk is full, the old file stays, and the leftovers are gone
+    EXPECT_FALSE(installed);
+    EXPECT_TRUE(dialogs.messages().constLast().startsWith(A + QStringLiteral("无法解压：磁盘空间不足"))) << dialogs.messages().constLast().toStdString();
+    EXPECT_EQ(priceFile(A), "old a");
+    EXPECT_EQ(QDir(priceFolder).entryList(QDir::Files | QDir::Hidden), QStringList({A, QStringLiteral("MatePriceIndex.mdb"), Mine}));
+    EXPECT_EQ(QDir(staging()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(PriceUpdateTest, shouldSayWhyTheLocalIndexCouldNotTakeTheRowsAndStillCountTheFiles)
+{
+    // Given a local index whose table lies beyond what may be written (a file-size limit stands
+    // in for a full disk): a large table of its own comes first in the file
+    QFile::remove(localIndex);
+    QString ddl = QStringLiteral("CREATE TABLE Filler (Bytes BLOB); INSERT INTO Filler VALUES (zeroblob(300000));");
+    for (const char *schema : {"keyinfo", "index"}) {
+        QFile sql(schemaFile(QString::fromLatin1(schema)));
+        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+        ddl += QString::fromUtf8(sql.readAll());
+    }
+    {
+        const dao::Database index = dao::Engine().createDatabase(localIndex, ddl);
+        index.execute(QStringLiteral("INSERT INTO \"Index\" (ID, ParentID, OCode, Name, WithFileName) VALUES (1, 0, 1, ?, ?), (2, 0, 2, ?, ?)"),
+                      {QStringLiteral("旧价格"), A, QStringLiteral("我的价格"), Mine});
+    }
+    answerDownload();
+    answerList({A});
+    answerDownload();
+    dialogs.answer(Button::Ok).answer(Button::Ok);
+
+    // When the update installs a.KXJG and takes its row into the local index
+    {
+        const FileSizeLimit limit(150 * 1024);
+        ASSERT_TRUE(limit.active());
+        UpdatePriceFiles(kKey, app, data);
+    }
+
+    // Then the file counts, and the user is told that the index could not take its row, and why
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("价格目录未能更新"))) << dialogs.messages().at(0).toStdString();
+    EXPECT_EQ(dialogs.messages().at(1), QStringLiteral("完成[ 1 ]个价格文件的更新"));
+    EXPECT_EQ(priceFile(A), "new a");
 }
 
 TEST_F(PriceUpdateTest, shouldMergeServerRowsAsBoundValuesKeepingLocalPlaces)
