@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <zip.h>
+#include <zlib.h>
 
 namespace qv::zip {
 
@@ -181,6 +182,7 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
         file::WholeFile out(dest, root);
         char buffer[64 * 1024];
         qint64 total = 0;
+        uLong crc = crc32(0, nullptr, 0);
         for (;;) {
             const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
             if (n < 0) {
@@ -200,6 +202,7 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
                 return false;
             }
             out.write(buffer, n);
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer), uInt(n));
             total += n;
         }
         zip_fclose(in);
@@ -213,7 +216,13 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, indexes.at(at), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+        const bool stated = zip_stat_index(za, indexes.at(at), 0, &st) == 0;
+        // Checked here as well: the library leaves the checksum of an entry it reads nothing of.
+        if (stated && (st.valid & ZIP_STAT_CRC) && st.crc != crc) {
+            problem(QStringLiteral("entry %1 is damaged: its checksum does not match").arg(entry.name));
+            return false;
+        }
+        if (stated && (st.valid & ZIP_STAT_MTIME))
             out.setModificationTime(QDateTime::fromSecsSinceEpoch(st.mtime));
         out.commit();
         return true;

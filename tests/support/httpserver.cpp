@@ -1,7 +1,5 @@
 #include "httpserver.h"
 
-#include <sys/socket.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace qv::test {
 

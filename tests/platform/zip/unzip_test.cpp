@@ -76,26 +76,51 @@ QString makeZip(const QString &path, const QList<Item> &items, zip_int32_t metho
     return path;
 }
 
-// The archive at path with the n-th entry's unpacked size stated as size, in its local header and
-// in the central directory, as a hostile archive states it.
-void declareSize(const QString &path, int n, quint32 size)
+// The archive at path with a field of the n-th entry stated as value, in its local header (at
+// localAt) and in the central directory (at centralAt), as a hostile archive states it.
+void declare(const QString &path, int n, qsizetype localAt, qsizetype centralAt, quint32 value)
 {
     QFile file(path);
     file.open(QIODevice::ReadWrite);
     QByteArray bytes = file.readAll();
     const auto put = [&](qsizetype at) {
         for (int i = 0; i < 4; ++i)
-            bytes[at + i] = char((size >> (8 * i)) & 0xFF);
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
     };
     qsizetype local = -1, central = -1;
     for (int i = 0; i <= n; ++i) {
         local = bytes.indexOf("PK\x03\x04", local + 1);
         central = bytes.indexOf("PK\x01\x02", central + 1);
     }
-    put(local + 22);
-    put(central + 24);
+    put(local + localAt);
+    put(central + centralAt);
     file.seek(0);
     file.write(bytes);
+}
+
+void declareSize(const QString &path, int n, quint32 size) { declare(path, n, 22, 24, size); }
+
+// An archive of one empty stored entry that states the checksum crc, field by field.
+QString emptyEntryStating(const QString &path, const QByteArray &name, quint32 crc)
+{
+    QByteArray out;
+    const auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto fields = [&] {
+        put(20, 2), put(0, 2), put(0, 2), put(0, 2), put(0x21, 2), put(crc, 4), put(0, 4), put(0, 4);
+        put(quint32(name.size()), 2), put(0, 2);
+    };
+    put(0x04034b50, 4), fields(), out += name;
+    const quint32 central = quint32(out.size());
+    put(0x02014b50, 4), put(20, 2), fields(), put(0, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4), out += name;
+    const quint32 size = quint32(out.size()) - central;
+    put(0x06054b50, 4), put(0, 2), put(0, 2), put(1, 2), put(1, 2), put(size, 4), put(central, 4), put(0, 2);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(out);
+    return path;
 }
 
 // Bytes that do not pack smaller.
@@ -343,6 +368,15 @@ TEST_F(UnzipTest, shouldStopAnEntryAtItsDeclaredSizeAndRefuseDeclarationsBeyondL
         EXPECT_TRUE(archive.problems().join('\n').contains("holds more than the 10 bytes")) << archive.problems().join('\n').toStdString();
     }
     EXPECT_EQ(tree(temp.file("one")), QStringList({"ok.txt"}));
+
+    // When an empty entry states a wrong checksum, Then it is damaged too
+    const QString emptyWrong = emptyEntryStating(temp.file("empty.zip"), "empty.KXJG", 0x5A5A5A5A);
+    QDir().mkpath(temp.file("empty"));
+    {
+        Archive archive(emptyWrong);
+        EXPECT_FALSE(archive.extractAll(temp.file("empty"), [](const QString &) { return Replace::Yes; }));
+    }
+    EXPECT_EQ(tree(temp.file("empty")), QStringList());
 
     // When the second is unpacked, Then it is refused whole before anything is written
     QDir().mkpath(temp.file("two"));
