@@ -349,6 +349,9 @@ void frmSelectPrice::CallOtherPriceFile()
             return;
         const QString name = GetFileName(source);
         const QString target = ListedFile(m_priceDir, name);
+        const QString kind = m_extension.toUpper();
+        if (kind == QStringLiteral(".KXJG") && !confirmOtherLibrary(source))
+            return;
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
             file::checkTarget(target, m_priceDir);
@@ -362,7 +365,6 @@ void frmSelectPrice::CallOtherPriceFile()
             m_DBEngine().copyDatabase(source, target, {m_priceDir, tables, false});
         }
         const dao::Database imported = OpenDB(target);
-        const QString kind = m_extension.toUpper();
         if (kind == QStringLiteral(".KXCJ")) {
             const QString key = GetKeyInfo(imported, QStringLiteral("Key"));
             QString keyFolder;
@@ -394,6 +396,21 @@ void frmSelectPrice::CallOtherPriceFile()
     } catch (const std::exception &) {
         // A failed or cancelled import leaves the dialog open; what was copied stays.
     }
+}
+
+bool frmSelectPrice::confirmOtherLibrary(const QString &p_Source)
+{
+    // Prices of a library price file are read by MateID alone: a file of another material
+    // library would give its prices to this library's materials of the same IDs.
+    const QString key = GetKeyInfo(OpenDB(p_Source), QStringLiteral("Key"));
+    const QString own = mateKey();
+    if (key.isEmpty() || key.compare(own, Qt::CaseInsensitive) == 0)
+        return true;
+    return ui::confirm(QStringLiteral("要导入的价格文件属于材料库[%1]，而当前是材料库[%2]的价格文件夹。\n"
+                                      "价格按材料编号读取，导入后本材料库中编号相同的材料将取用另一材料库的价格。\n"
+                                      "确实要导入吗？")
+                           .arg(key, own),
+                       QStringLiteral("提示"), this);
 }
 
 void frmSelectPrice::OpenOtherPriceFile()

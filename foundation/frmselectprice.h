@@ -52,7 +52,8 @@ public:
 
     // The import command: a file chosen in the open dialog is copied into the folder; a material
     // library's carried files go to its price folder, a price file is registered after the
-    // selected row. The dialog then closes with the file chosen. Cancel, and any failure, end the
+    // selected row. A price file of another material library is imported only when the user
+    // says so, asked before anything is copied. The dialog then closes with the file chosen. Cancel, and any failure, end the
     // command with the dialog open (a library key that is no plain folder name says so); a link
     // standing in the file's place in the folder is refused before any question, nothing copied.
     void CallOtherPriceFile();
@@ -73,6 +74,9 @@ private:
     void deleteSelected();
     void updateFolder();
     void otherFile();
+    // Whether a price file may be imported: yes when its KeyInfo "Key" is empty or the folder's
+    // library, else the user is asked (default No). Errors: dao::DaoError (no database).
+    bool confirmOtherLibrary(const QString &p_Source);
     QWidget *placeButton(const QString &name, const QString &caption);
     short selectedNodeID() const;
     QString indexFile() const;

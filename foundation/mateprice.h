@@ -56,7 +56,9 @@ double GetNoSJPrice(double p_HaveSJPrice, double p_SLCoe, int &p_Digits);
 std::optional<double> GetMatePrice_JS(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                                       const QString &p_MateKey, const QString &p_DEKey);
 
-// Price of the work's own row of that price key; NoPrice when there is none. Errors: DaoError.
+// Price of the work's row of that price key: the row of the resource's own DEKey when there is
+// one, else the first row stored under any DEKey (a market price holds across quota libraries);
+// NoPrice when there is none. Errors: DaoError.
 double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
                          const QString &p_DEKey, const QString &p_PriceKey);
 
@@ -68,9 +70,13 @@ double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_Mat
 // DaoError for a file that cannot be read.
 double GetMatePrice_Lib(const QString &p_PriceRoot, const QString &p_PriceFile, qint32 p_MateID,
                         const QString &p_MateKey);
+// The file GetMatePrice_Lib reads the price from: the price file, or the default price file when
+// that is missing; "" when p_PriceFile is "" or neither file exists. Errors: PriceError as above.
+QString LibraryPriceFile(const QString &p_PriceRoot, const QString &p_PriceFile, const QString &p_MateKey);
 
-// One price of a resource as the grid shows it: for MateID below 0 the work's row (NoPrice when
-// there is none, no library to fall back to); above 0 the work's row for "SC" when there is one,
+// One price of a resource as the grid shows it: for MateID below 0 the work's row as
+// GetMatePrice_Work finds it (NoPrice when there is none, no library to fall back to); above 0
+// that row for "SC" when there is one,
 // else (and for every other key) GetMatePrice_Lib; 0 for MateID 0. Errors: as those two.
 double FindMatePrice(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
                      const QString &p_DEKey, const QString &p_PriceRoot, const QString &p_PriceFile,

@@ -101,6 +101,11 @@ QString GetPriceFileName_SC(const dao::Database &p_DB, short p_WorkID, const QSt
     return priceFileName(p_DB, p_WorkID, p_DEKey, QStringLiteral("SC"));
 }
 
+QString GetPriceFileName_DQ(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey)
+{
+    return priceFileName(p_DB, p_WorkID, p_DEKey, QStringLiteral("DQ"));
+}
+
 QString GetWithDEKey(const dao::Database &p_DB, short p_WorkID)
 {
     const dao::Recordset rs =
@@ -110,7 +115,12 @@ QString GetWithDEKey(const dao::Database &p_DB, short p_WorkID)
 
 QString GetWorkMateKey(const dao::Database &p_DB, short p_WorkID, const QString &p_DEPath)
 {
-    return GetDEMateKey(p_DEPath, GetWithDEKey(p_DB, p_WorkID));
+    // The empty key would match any quota library with an empty KeyInfo value: it names none.
+    const QString deKey = GetWithDEKey(p_DB, p_WorkID);
+    if (deKey.isEmpty())
+        throw dao::DaoError(p_DB.fileName(), QStringLiteral("WorkStruct work %1").arg(p_WorkID),
+                            QStringLiteral("the work names no quota library"));
+    return GetDEMateKey(p_DEPath, deKey);
 }
 
 QString GetEditKind(const dao::Database &p_DB)

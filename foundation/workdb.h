@@ -31,12 +31,15 @@ QString GetWithPriceKey(const dao::Database &p_DB, const QString &p_DEKey, short
 // exactly (letter case counts); "" when no column has that key. Errors: as GetWithPriceCount.
 QString GetPriceFileName_DE(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
 QString GetPriceFileName_SC(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
+// The same for the regional-price ("DQ") column.
+QString GetPriceFileName_DQ(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
 
 // WithDEKey of the work's WorkStruct row; "" when the work has no row. Errors: DaoError.
 QString GetWithDEKey(const dao::Database &p_DB, short p_WorkID);
 // The MateKey of the material library that the work's quota library names (GetDEMateKey in the
-// quota-library folder, which ends with a separator). Errors: as GetDEMateKey when no quota
-// library of the folder carries the work's DEKey.
+// quota-library folder, which ends with a separator). Errors: DaoError naming the work when it
+// has no WorkStruct row or an empty WithDEKey (no library matches an empty key); as GetDEMateKey
+// when no quota library of the folder carries the work's DEKey.
 QString GetWorkMateKey(const dao::Database &p_DB, short p_WorkID, const QString &p_DEPath);
 // KeyInfo "EditKind"; "" when missing. Errors: DaoError (no KeyInfo table).
 QString GetEditKind(const dao::Database &p_DB);

@@ -16,6 +16,8 @@
 using qv::com::pixelsFromTwips;
 using qv::ui::TreeNode;
 
+namespace qv::tree {
+
 namespace {
 constexpr double ButtonWidth = 1335;
 constexpr double ButtonHeight = 375;
@@ -114,3 +116,5 @@ void FrmCallNode::sure()
     }
     accept();
 }
+
+} // namespace qv::tree

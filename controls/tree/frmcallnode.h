@@ -4,15 +4,20 @@
 #include <QDialog>
 #include <QString>
 
+#include "qvtree_export.h"
+
 class QPushButton;
-class QvTree;
 
 namespace qv::ui {
 class TreeNode;
 class TreeView;
 } // namespace qv::ui
 
-class FrmCallNode : public QDialog
+namespace qv::tree {
+
+class QvTree;
+
+class QVTREE_EXPORT FrmCallNode : public QDialog
 {
     Q_OBJECT
 
@@ -45,3 +50,5 @@ private:
     QvTree *m_control = nullptr;
     QString m_state;
 };
+
+} // namespace qv::tree

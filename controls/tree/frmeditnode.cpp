@@ -17,6 +17,8 @@
 using qv::com::pixelsFromTwips;
 using qv::dao::FieldType;
 
+namespace qv::tree {
+
 namespace {
 
 QRect twipsRect(double left, double top, double width, double height)
@@ -174,3 +176,5 @@ void FrmEditNode::sure()
     }
     accept();
 }
+
+} // namespace qv::tree

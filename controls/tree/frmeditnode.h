@@ -2,6 +2,7 @@
 // The record edit dialog "编辑节点": one grid row per column of one tree-table record (all but ID,
 // ParentID, OCode and Class), edited in place; OK writes the changed values by their column types.
 #include "dao/database.h"
+#include "qvtree_export.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,7 +15,9 @@ namespace qv::grid {
 class Grid;
 }
 
-class FrmEditNode : public QDialog
+namespace qv::tree {
+
+class QVTREE_EXPORT FrmEditNode : public QDialog
 {
     Q_OBJECT
 
@@ -52,3 +55,5 @@ private:
     qint32 m_selectId = 0;
     std::vector<Row> m_rows;
 };
+
+} // namespace qv::tree

@@ -26,10 +26,10 @@
 #include <limits>
 
 using namespace qv::com;
-using qv::tree::TreeCommandError;
-using qv::tree::TreeTable;
 using qv::ui::TreeNode;
 using qv::ui::TreeView;
+
+namespace qv::tree {
 
 namespace {
 
@@ -143,13 +143,11 @@ void QvTreePrivate::move(int step)
         return;
     const qint32 selectedId = recordIdOf(selected, "move");
     const qint32 neighbourId = recordIdOf(neighbour, "move");
+    const TreeNode *parent = selected->parentNode();
+    const QString parentKey = parent ? parent->key() : QString();
 
-    std::vector<bool> expanded;
-    expanded.reserve(size_t(tree->count()));
-    for (int i = 1; i <= tree->count(); ++i)
-        expanded.push_back(tree->expandedAt(i));
+    const TreeTable table = treeTable();
     {
-        const TreeTable table = treeTable();
         qv::dao::Transaction transaction(table.database());
         const auto a = table.place(selectedId);
         const auto b = table.place(neighbourId);
@@ -160,13 +158,24 @@ void QvTreePrivate::move(int step)
         table.setOCode(selectedId, b->oCode);
         transaction.commit();
     }
-    QString db = dbName;
-    QString table = tableName;
-    q->LoadTree(db, table);
-    // Positions, not keys: the reload keeps the shape of the tree, so each place keeps its state.
-    const int count = std::min(tree->count(), int(expanded.size()));
-    for (int i = 1; i <= count; ++i)
-        tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    // The two nodes change places in the tree as shown. A load follows only when the shown tree
+    // can no longer be the table's: settings for the next load were given since the last one, or
+    // the siblings differ from the records.
+    const bool inPlace = loadedNodeState == qv::tree::nodeStateFilter() && showCheckBox == tree->checkboxes()
+                         && qv::tree::ReorderChildNodes(table.database(), tableName, *tree, parentKey);
+    if (!inPlace) {
+        std::vector<bool> expanded;
+        expanded.reserve(size_t(tree->count()));
+        for (int i = 1; i <= tree->count(); ++i)
+            expanded.push_back(tree->expandedAt(i));
+        QString db = dbName;
+        QString name = tableName;
+        q->LoadTree(db, name);
+        // Positions, not keys: the load keeps the shape of the tree, so each place keeps its state.
+        const int count = std::min(tree->count(), int(expanded.size()));
+        for (int i = 1; i <= count; ++i)
+            tree->setExpandedAt(i, expanded[size_t(i - 1)]);
+    }
     if (TreeNode *moved = tree->findNode(qv::tree::nodeKey(selectedId)))
         moved->setSelected(true);
     emit q->MoveNode();
@@ -260,25 +269,6 @@ QvTree::~QvTree()
     delete d->tree;
 }
 
-void QvTree::readProperties(const PropertyBag &bag)
-{
-    step("SetNodeImgIndex", [&] { d->nodeImgIndex = integerValue(bag.readProperty(QStringLiteral("SetNodeImgIndex"), short(2))); });
-    step("EditEnble", [&] { d->editEnble = booleanValue(bag.readProperty(QStringLiteral("EditEnble"), true)); });
-    step("CloseNode", [&] { d->closeNode = booleanValue(bag.readProperty(QStringLiteral("CloseNode"), true)); });
-    step("PopupMenu", [&] { d->popupMenu = booleanValue(bag.readProperty(QStringLiteral("PopupMenu"), true)); });
-    d->tree->setLabelEditAutomatic(d->editEnble);
-}
-
-void QvTree::writeProperties(PropertyBag &bag)
-{
-    step("SetNodeImgIndex", [&] {
-        bag.writeProperty(QStringLiteral("SetNodeImgIndex"), QVariant::fromValue<short>(d->nodeImgIndex), QVariant::fromValue<short>(2));
-    });
-    step("EditEnble", [&] { bag.writeProperty(QStringLiteral("EditEnble"), d->editEnble, true); });
-    step("CloseNode", [&] { bag.writeProperty(QStringLiteral("CloseNode"), d->closeNode, true); });
-    step("PopupMenu", [&] { bag.writeProperty(QStringLiteral("PopupMenu"), d->popupMenu, true); });
-}
-
 void QvTree::resizeControl()
 {
     const double w = scaleWidth();
@@ -297,7 +287,6 @@ short QvTree::NodeImgIndex() const { return d->nodeImgIndex; }
 void QvTree::setNodeImgIndex(short index)
 {
     d->nodeImgIndex = index;
-    notifyChanged(QStringLiteral("NodeImgIndex"));
 }
 
 bool QvTree::EditEnble() const { return d->editEnble; }
@@ -306,7 +295,6 @@ void QvTree::setEditEnble(bool enabled)
 {
     d->editEnble = enabled;
     d->tree->setLabelEditAutomatic(enabled);
-    notifyChanged(QStringLiteral("EditEnble"));
 }
 
 bool QvTree::CloseNode() const { return d->closeNode; }
@@ -314,7 +302,6 @@ bool QvTree::CloseNode() const { return d->closeNode; }
 void QvTree::setCloseNode(bool closed)
 {
     d->closeNode = closed;
-    notifyChanged(QStringLiteral("CloseNode"));
 }
 
 bool QvTree::PopupMenu() const { return d->popupMenu; }
@@ -322,7 +309,6 @@ bool QvTree::PopupMenu() const { return d->popupMenu; }
 void QvTree::setPopupMenu(bool shown)
 {
     d->popupMenu = shown;
-    notifyChanged(QStringLiteral("PopupMenu"));
 }
 
 void QvTree::SetDefaultNodeID(qint32 id) { d->defaultNodeId = id; }
@@ -335,22 +321,19 @@ void QvTree::LoadTree(QString &p_DBName, QString &p_TableName)
     d->dbName = p_DBName;
     d->tableName = p_TableName;
     const qv::dao::Database db = qv::OpenDB(p_DBName);
-    db.quoteTable(p_TableName); // a table that is not there leaves the old tree shown
+    // From here on the tree shows nothing of the old table, even when the new one is missing.
     d->tree->clear();
+    d->tree->setCheckboxes(d->showCheckBox);
+    d->loadedNodeState = qv::tree::nodeStateFilter();
     qv::tree::LoadTreeNodes(db, p_TableName, *d->tree, d->nodeImgIndex);
     const int count = d->tree->count();
     if (!d->closeNode)
         for (int i = 1; i <= count; ++i)
             d->tree->setExpandedAt(i, true);
-    if (count > 0)
-        d->tree->selectAt(1);
-    for (int i = 1; i <= count; ++i) {
-        if (qv::tree::recordIdOfKey(d->tree->keyAt(i)) == d->defaultNodeId) {
-            d->tree->selectAt(i);
-            break;
-        }
+    if (count > 0) {
+        const int preset = d->tree->indexOf(qv::tree::nodeKey(d->defaultNodeId));
+        d->tree->selectAt(preset > 0 ? preset : 1);
     }
-    d->tree->setCheckboxes(d->showCheckBox);
 }
 
 int QvTree::GetNodeCount() const { return d->tree->count(); }
@@ -544,14 +527,18 @@ void QvTree::runAsOneEdit(const std::function<void()> &edit)
 TreeView *QvTree::treeView() const { return d->tree; }
 qv::bar::Bar *QvTree::bar() const { return d->bar; }
 
-namespace {
-
-const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, [] {
+DispatchTable QvTree::dispatchTable()
+{
     return DispatchBuilder<QvTree>()
         .property(0x68030002, QStringLiteral("NodeImgIndex"), &QvTree::NodeImgIndex, &QvTree::setNodeImgIndex)
+        .persist(2)
+        .key(QStringLiteral("SetNodeImgIndex"))
         .property(0x68030001, QStringLiteral("EditEnble"), &QvTree::EditEnble, &QvTree::setEditEnble)
+        .persist(true)
         .property(0x68030025, QStringLiteral("CloseNode"), &QvTree::CloseNode, &QvTree::setCloseNode)
+        .persist(true)
         .property(0x68030024, QStringLiteral("PopupMenu"), &QvTree::PopupMenu, &QvTree::setPopupMenu)
+        .persist(true)
         .method(0x60030003, QStringLiteral("GetNodeCount"), &QvTree::GetNodeCount)
         .method(0x60030004, QStringLiteral("GetNode"), &QvTree::GetNode)
         .put(0x68030000, QStringLiteral("SetDefaultNodeID"), &QvTree::SetDefaultNodeID)
@@ -592,7 +579,11 @@ const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, [] {
         .event(7, QStringLiteral("DelNode"), &QvTree::DelNodeRequested)
         .event(8, QStringLiteral("MoveNode"), &QvTree::MoveNode)
         .table();
-});
+}
+
+namespace {
+
+const DispatchRegistration treeDispatch(&QvTree::staticMetaObject, &QvTree::dispatchTable);
 
 // The node objects GetNode hands out, as hosts set them late-bound.
 const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
@@ -606,12 +597,20 @@ const DispatchRegistration nodeDispatch(&TreeNode::staticMetaObject, [] {
         .property(7, QStringLiteral("Selected"), &TreeNode::selected, &TreeNode::setSelected)
         .property(8, QStringLiteral("Checked"), &TreeNode::checked, &TreeNode::setChecked)
         .get(9, QStringLiteral("Children"), &TreeNode::children)
+        .get(10, QStringLiteral("Parent"), &TreeNode::parentNode)
+        .get(11, QStringLiteral("Child"), &TreeNode::child)
+        .get(12, QStringLiteral("Next"), &TreeNode::next)
+        .get(13, QStringLiteral("Previous"), &TreeNode::previous)
+        .get(14, QStringLiteral("FullPath"), &TreeNode::fullPath)
+        .property(15, QStringLiteral("Tag"), &TreeNode::tag, &TreeNode::setTag)
         .table();
 });
 
 } // namespace
 
+} // namespace qv::tree
+
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvTree>(QStringLiteral("Qv_Tree.QvTree"));
+    registry.registerClass<qv::tree::QvTree>(QStringLiteral("Qv_Tree.QvTree"));
 }

@@ -3,6 +3,7 @@
 // the editing commands, the right-button edit menu and the two node dialogs. It keeps no
 // database open between calls and never calls its host.
 #include "com/control.h"
+#include "qvtree_export.h"
 
 #include <functional>
 #include <memory>
@@ -16,9 +17,11 @@ namespace qv::bar {
 class Bar;
 }
 
+namespace qv::tree {
+
 class QvTreePrivate;
 
-class QvTree : public qv::com::Control
+class QVTREE_EXPORT QvTree : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{82B5569B-187F-4B10-805A-8D0775363E90}")
@@ -28,9 +31,6 @@ class QvTree : public qv::com::Control
 public:
     explicit QvTree(QWidget *parent = nullptr);
     ~QvTree() override;
-
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
 
     // Persisted switches; each let notifies the container under the member's name.
     short NodeImgIndex() const;
@@ -120,6 +120,8 @@ public:
     // dao::DaoError (the database cannot be opened or locked, the commit fails).
     void runAsOneEdit(const std::function<void()> &edit);
 
+    static qv::com::DispatchTable dispatchTable();
+
     // The tree widget, the tool bar, for tests that drive them as a user would.
     qv::ui::TreeView *treeView() const;
     qv::bar::Bar *bar() const;
@@ -145,3 +147,5 @@ private:
     friend class QvTreePrivate;
     std::unique_ptr<QvTreePrivate> d;
 };
+
+} // namespace qv::tree

@@ -8,7 +8,6 @@
 #include <vector>
 
 class QFrame;
-class QvTree;
 class QWidget;
 
 namespace qv::bar {
@@ -20,8 +19,9 @@ class TreeView;
 } // namespace qv::ui
 
 namespace qv::tree {
+
+class QvTree;
 class TreeTable;
-}
 
 class QvTreePrivate
 {
@@ -58,9 +58,12 @@ public:
     bool popupMenu = false;
     bool showCheckBox = false;
     bool nodeWithCode = false;
+    short loadedNodeState = 0; // the state filter of the last load
 
     // Set while a pick copy runs: every write goes through this handle, inside its transaction,
     // and the display changes are undone when the copy fails.
     std::optional<qv::dao::Database> session;
     std::vector<std::function<void()>> sessionUndo;
 };
+
+} // namespace qv::tree

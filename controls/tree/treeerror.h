@@ -1,12 +1,14 @@
 #pragma once
 // The error of the node tree control: names the tree table or node a command could not use.
 // It carries nothing but the message; the control lets it reach the host.
+#include "qvtree_export.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace qv::tree {
 
-class TreeCommandError : public std::runtime_error
+class QVTREE_EXPORT TreeCommandError : public std::runtime_error
 {
 public:
     // Message reads "<object>: <detail>".

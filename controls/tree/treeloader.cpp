@@ -1,13 +1,13 @@
 #include "treeloader.h"
 
 #include "dao/daoerror.h"
-#include "dao/recordset.h"
-#include "dao/text.h"
+#include "dao/rowreader.h"
 #include "foundation/numbers.h"
 #include "ui/treeview.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -22,15 +22,9 @@ struct Row
     qint64 id = 0;
     QString name;
     bool book = false;
+    int next = -1; // position of the next record of the same parent, -1 for none
+    bool walked = false;
 };
-
-int requireField(const dao::Database &db, const dao::Recordset &rs, const QString &table, const char *name)
-{
-    const int index = rs.fieldIndex(QLatin1String(name));
-    if (index < 0)
-        throw dao::DaoError(db.fileName(), table, QStringLiteral("the tree table has no column %1").arg(QLatin1String(name)));
-    return index;
-}
 
 } // namespace
 
@@ -39,7 +33,20 @@ void setNodeStateFilter(short state) { t_nodeState = state; }
 
 QString nodeKey(qint64 id)
 {
-    return QLatin1Char('A') + QString::number(id);
+    // Written straight into one string: a load makes one key per node.
+    QChar digits[21];
+    int at = 21;
+    quint64 rest = id < 0 ? 0 - quint64(id) : quint64(id);
+    do {
+        digits[--at] = QChar(u'0' + int(rest % 10));
+        rest /= 10;
+    } while (rest);
+    if (id < 0)
+        digits[--at] = QLatin1Char('-');
+    QString key(22 - at, Qt::Uninitialized);
+    key[0] = QLatin1Char('A');
+    std::copy(digits + at, digits + 21, key.begin() + 1);
+    return key;
 }
 
 qint32 recordIdOfKey(const QString &key)
@@ -53,79 +60,112 @@ qint32 recordIdOfKey(const QString &key)
 void LoadTreeNodes(const dao::Database &db, const QString &table, ui::TreeView &view, short image)
 {
     const QString quoted = db.quoteTable(table);
-    const short state = nodeStateFilter();
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(quoted);
+    bool hasNodeState = false; // only a column spelled exactly so marks book parents
+    {
+        const dao::RowReader columns(db, QStringLiteral("SELECT * FROM %1").arg(quoted)); // prepared, never run
+        for (const char *name : {"ID", "ParentID", "OCode", "Name"})
+            if (columns.fieldIndex(QLatin1String(name)) < 0)
+                throw dao::DaoError(db.fileName(), table,
+                                    QStringLiteral("the tree table has no column %1").arg(QLatin1String(name)));
+        for (int i = 0; i < columns.fieldCount(); ++i)
+            hasNodeState = hasNodeState || columns.fieldName(i) == QLatin1String("NodeState");
+    }
+    // Only the columns the nodes need: the engine sorts less.
+    QString sql = QStringLiteral("SELECT ID, ParentID, Name%1 FROM %2")
+                      .arg(hasNodeState ? QStringLiteral(", NodeState") : QString(), quoted);
     QVariantList params;
-    if (state > 0) {
+    if (const short state = nodeStateFilter(); state > 0) {
         sql += QStringLiteral(" WHERE State=?");
         params.append(state);
     }
     sql += QStringLiteral(" ORDER BY OCode, ID");
-    dao::Recordset rs = db.openRecordset(sql, params);
+    dao::RowReader rs(db, sql, params);
 
-    const int idField = requireField(db, rs, table, "ID");
-    const int parentField = requireField(db, rs, table, "ParentID");
-    const int nameField = requireField(db, rs, table, "Name");
-    requireField(db, rs, table, "OCode");
-    int stateField = -1; // only a column spelled exactly so marks book parents
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        if (rs.fieldName(i) == QLatin1String("NodeState"))
-            stateField = i;
-
+    // The records in table order; the children of an ID are a list through the records, so
+    // records that share an ID (an error the view reports) share their children as well.
     std::vector<Row> rows;
-    rows.reserve(size_t(rs.recordCount()));
-    std::vector<int> roots;
-    QHash<qint64, std::vector<int>> children;
-    for (; !rs.eof(); rs.moveNext()) {
-        const QVariant parent = rs.value(parentField);
-        if (parent.isNull())
+    std::vector<qint64> parentIds;
+    while (rs.next()) {
+        if (rs.isNull(1))
             continue;
         Row row;
-        row.id = rs.value(idField).toLongLong();
-        row.name = dao::text(rs.value(nameField));
-        row.book = stateField >= 0 && dao::text(rs.value(stateField)).startsWith(QLatin1Char('1'));
-        const qint64 parentId = parent.toLongLong();
-        const int at = int(rows.size());
+        row.id = rs.integer(0);
+        row.name = rs.text(2);
+        row.book = hasNodeState && rs.text(3).startsWith(QLatin1Char('1'));
         rows.push_back(std::move(row));
-        if (parentId <= 0)
-            roots.push_back(at);
-        else
-            children[parentId].push_back(at);
+        parentIds.push_back(rs.integer(1));
+    }
+    QHash<qint64, int> firstChild; // position + 1 of the first child of an ID
+    int firstRoot = -1;
+    for (int at = int(rows.size()) - 1; at >= 0; --at) { // backwards, so each list keeps table order
+        const qint64 parentId = parentIds[size_t(at)];
+        int &head = parentId <= 0 ? firstRoot : firstChild[parentId];
+        rows[size_t(at)].next = parentId <= 0 ? head : head - 1;
+        head = parentId <= 0 ? at : at + 1;
     }
 
     // Depth first with an explicit stack, each node before its children: the add order is the
-    // index order hosts rely on. Keys are unique in the view, so no record is added twice and a
-    // loop of ParentIDs cannot be walked.
+    // index order hosts rely on. A record reached a second time means that two nodes already
+    // share a key (a duplicate ID, or a ParentID loop through one): the view refuses the second
+    // of them with the nodes before it added, so the walk ends there.
+    std::vector<ui::TreeView::NewNode> nodes;
+    nodes.reserve(rows.size());
     struct Frame
     {
-        const std::vector<int> *kids;
-        size_t next;
-        QString key;
+        int row;  // the next record to add at this level, -1 when the level is done
+        int node; // the parent's position in the batch
     };
-    std::vector<Frame> stack;
-    auto add = [&](int at, const QString &parentKey) {
-        const Row &row = rows[size_t(at)];
-        const auto found = children.constFind(row.id);
-        const std::vector<int> *kids = found != children.constEnd() && !found->empty() ? &*found : nullptr;
-        const int picture = kids ? (row.book ? int(BookImage) : int(FolderImage)) : int(image);
-        const QString key = nodeKey(row.id);
-        view.add(parentKey, ui::TreeView::Relationship::Child, key, row.name, picture, picture);
-        if (kids)
-            stack.push_back({kids, 0, key});
-    };
-    for (int root : roots) {
-        add(root, QString());
-        while (!stack.empty()) {
-            Frame &top = stack.back();
-            if (top.next == top.kids->size()) {
-                stack.pop_back();
-                continue;
-            }
-            const int kid = (*top.kids)[top.next++];
-            const QString parentKey = top.key;
-            add(kid, parentKey);
+    std::vector<Frame> stack{{firstRoot, -1}};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.row < 0) {
+            stack.pop_back();
+            continue;
         }
+        Row &row = rows[size_t(top.row)];
+        if (row.walked)
+            break;
+        row.walked = true;
+        top.row = row.next;
+        const int kids = firstChild.value(row.id) - 1;
+        const int picture = kids >= 0 ? (row.book ? int(BookImage) : int(FolderImage)) : int(image);
+        nodes.push_back({top.node, nodeKey(row.id), std::move(row.name), picture, picture});
+        if (kids >= 0)
+            stack.push_back({kids, int(nodes.size()) - 1});
     }
+    view.addNodes(nodes);
+}
+
+bool ReorderChildNodes(const dao::Database &db, const QString &table, ui::TreeView &view, const QString &parentKey)
+{
+    QString sql = QStringLiteral("SELECT ID FROM %1 WHERE ").arg(db.quoteTable(table));
+    QVariantList params;
+    if (parentKey.isEmpty()) {
+        sql += QStringLiteral("ParentID<=0");
+    } else {
+        sql += QStringLiteral("ParentID=?");
+        params.append(recordIdOfKey(parentKey));
+    }
+    if (const short state = nodeStateFilter(); state > 0) {
+        sql += QStringLiteral(" AND State=?");
+        params.append(state);
+    }
+    sql += QStringLiteral(" ORDER BY OCode, ID");
+    QStringList keys;
+    for (dao::RowReader rs(db, sql, params); rs.next();)
+        keys << nodeKey(rs.integer(0));
+
+    QStringList shown = view.childKeys(parentKey);
+    if (shown != keys) {
+        QStringList sortedKeys = keys;
+        sortedKeys.sort();
+        shown.sort();
+        if (shown != sortedKeys)
+            return false;
+        view.arrangeChildren(parentKey, keys);
+    }
+    view.renumberInDisplayOrder();
+    return true;
 }
 
 } // namespace qv::tree

@@ -35,4 +35,11 @@ qint32 recordIdOfKey(const QString &key);
 // already shown (the nodes added before it stay).
 void LoadTreeNodes(const dao::Database &db, const QString &table, ui::TreeView &view, short image);
 
+// Puts the shown children of node parentKey ("" for the top level) into the order the table now
+// gives their records (OCode, then ID, under the state filter), in place: every node keeps its
+// subtree, expansion and selection, and the indexes follow the display as after a load. False,
+// changing nothing, when the shown children are not exactly those records (the table changed
+// behind the tree's back): the caller loads the tree again. Errors: dao::DaoError.
+bool ReorderChildNodes(const dao::Database &db, const QString &table, ui::TreeView &view, const QString &parentKey);
+
 } // namespace qv::tree

@@ -11,6 +11,9 @@ CREATE TABLE Mate (
     OCode LONG,
     Waste DOUBLE,
     IsZ SMALLINT DEFAULT 0,
-    SLCoe DOUBLE
+    -- VAT rate in percent; SLCoe followed by a work's "税率标准" is the rate under that standard.
+    SLCoe DOUBLE,
+    SLCoe2018 DOUBLE,
+    SLCoe2019 DOUBLE
 );
 CREATE INDEX Mate_Code ON Mate (Code);

@@ -8,4 +8,7 @@ ComError::ComError(Code code, const QString &message)
 {
 }
 
+// Out of line, so the class's type information lives in this library alone.
+ComError::~ComError() = default;
+
 } // namespace qv::com

@@ -23,6 +23,7 @@ public:
     };
 
     ComError(Code code, const QString &message);
+    ~ComError() override;
 
     Code code() const noexcept { return m_code; }
 

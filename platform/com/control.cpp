@@ -1,5 +1,6 @@
 #include "com/control.h"
 
+#include "com/dispatch.h"
 #include "com/focuswatcher.h"
 #include "com/frameoverlay.h"
 
@@ -19,8 +20,24 @@ Control::Control(QWidget *parent)
 Control::~Control() = default;
 
 void Control::initProperties() {}
-void Control::readProperties(const PropertyBag &) {}
-void Control::writeProperties(PropertyBag &) {}
+void Control::readProperties(const PropertyBag &bag)
+{
+    for (const DispatchTable::Member *m : persistedMembers(this)) {
+        const DispatchTable::Bag &b = m->bag;
+        if (b.load && !(b.keepIfAbsent && !bag.contains(b.key)))
+            step(b.key, [&] { b.load(*this, bag.readProperty(b.key, b.defaultValue)); });
+    }
+}
+
+void Control::writeProperties(PropertyBag &bag)
+{
+    for (const DispatchTable::Member *m : persistedMembers(this)) {
+        const DispatchTable::Bag &b = m->bag;
+        if (b.write == Write::Never || !b.save)
+            continue;
+        step(b.key, [&] { bag.writeProperty(b.key, b.save(*this), b.write == Write::Always ? QVariant() : b.defaultValue); });
+    }
+}
 void Control::resizeControl() {}
 void Control::lostFocus() {}
 
@@ -90,10 +107,10 @@ void Control::resizeEvent(QResizeEvent *event)
     step("Resize", [this] { resizeControl(); });
 }
 
-void Control::logSkipped(const char *what, const char *why) const noexcept
+void Control::logSkipped(QAnyStringView what, const char *why) const noexcept
 {
     try {
-        qWarning().noquote() << metaObject()->className() << what << "skipped:" << why;
+        qWarning().noquote() << metaObject()->className() << what.toString() << "skipped:" << why;
     } catch (...) {
     }
 }

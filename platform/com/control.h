@@ -2,18 +2,24 @@
 // Base class of every hosted control: the life cycle the container drives and the twips model.
 // Construction is Initialize; then initProperties or readProperties; resizeControl at every resize;
 // lostFocus; writeProperties when the container saves. It loads no data and knows no host.
+//
+// A control declares its members once, in its dispatch table (com/dispatch.h):
+//   static qv::com::DispatchTable dispatchTable();
+// readProperties and writeProperties follow the table's persisted rows.
 
 #include "com/olecolor.h"
 #include "com/propertybag.h"
 #include "com/twipslayout.h"
 
+#include <QAnyStringView>
 #include <QStringList>
+#include <QWidget>
 
 #include <initializer_list>
-#include <QWidget>
 
 namespace qv::com {
 
+class DispatchTable;
 class FrameOverlay;
 
 class Control : public QWidget
@@ -25,9 +31,10 @@ public:
 
     // An instance without saved state. The default does nothing.
     virtual void initProperties();
-    // An instance loaded from saved state. Controls skip a key that fails and go on.
+    // An instance loaded from saved state: every persisted row of the dispatch table in its order,
+    // its default where the bag lacks the key. A key that fails is skipped (and logged).
     virtual void readProperties(const PropertyBag &bag);
-    // Saves the persisted properties. Controls skip a key that fails and go on.
+    // Saves the persisted rows in their order, each as its row says. A key that fails is skipped.
     virtual void writeProperties(PropertyBag &bag);
 
     // Inner width and height in twips.
@@ -38,7 +45,8 @@ public:
     const TwipsLayout &twipsModel() const { return m_model; }
 
 signals:
-    // The container's notice that a persisted property changed (the property's name).
+    // The container's notice that a persisted property changed (the property's name), sent by
+    // a put through the dispatch table.
     void propertyChanged(const QString &name);
 
 protected:
@@ -58,14 +66,13 @@ protected:
     void colorLines(std::initializer_list<QString> names, OleColor color);
     // Repaints the line objects after a change of their position, colour or visibility.
     void updateLines();
-    void notifyChanged(const QString &name) { emit propertyChanged(name); }
     // Paints the control's own back colour.
     void setOwnBackColor(OleColor color);
     static void paintBackground(QWidget *widget, OleColor color);
 
     // Runs one step of a handler that must not fail as a whole: a failure is logged with the
     // control's class and the step's name, then ignored. Returns whether the step succeeded.
-    template <class F> bool step(const char *what, F &&f) noexcept
+    template <class F> bool step(QAnyStringView what, F &&f) noexcept
     {
         try {
             f();
@@ -81,7 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void logSkipped(const char *what, const char *why) const noexcept;
+    void logSkipped(QAnyStringView what, const char *why) const noexcept;
 
     TwipsLayout m_model;
     FrameOverlay *m_overlay;

@@ -2,6 +2,8 @@
 
 #include <QMutex>
 
+#include <stdexcept>
+
 namespace qv::com {
 
 namespace {
@@ -62,7 +64,10 @@ DispatchTable::Member &DispatchTable::slot(int dispid, const QString &name)
 {
     auto it = m_members.find(dispid);
     if (it == m_members.end()) {
-        it = m_members.insert(dispid, Member{dispid, name, {}, {}, {}, {}});
+        Member m;
+        m.dispid = dispid;
+        m.name = name;
+        it = m_members.insert(dispid, std::move(m));
         m_order.append(dispid);
         m_names.insert(folded(name), dispid);
     }
@@ -77,6 +82,29 @@ void DispatchTable::addPutRef(int dispid, const QString &name, Handler h) { slot
 void DispatchTable::addEvent(int dispid, const QString &name, const QMetaMethod &signal)
 {
     m_events.append(Event{dispid, name, signal});
+}
+
+void DispatchTable::setBag(int dispid, Bag bag)
+{
+    Member &m = slot(dispid, QString());
+    if (!m.persisted()) {
+        m_persisted.append(dispid);
+        m.notification = m.name;
+    }
+    m.bag = std::move(bag);
+}
+
+void DispatchTable::setNotification(int dispid, const QString &notification)
+{
+    slot(dispid, QString()).notification = notification;
+}
+
+QList<const DispatchTable::Member *> DispatchTable::persisted() const
+{
+    QList<const Member *> members;
+    for (int dispid : m_persisted)
+        members.append(member(dispid));
+    return members;
 }
 
 const DispatchTable::Member *DispatchTable::member(int dispid) const
@@ -147,13 +175,18 @@ QVariant invoke(QObject *object, int dispid, InvokeKind kind, QVariantList &args
         throw ComError(ComError::Code::WrongKind,
                        QStringLiteral("%1.%2 does not support this kind of call").arg(className(object), m.name));
     }
+    QVariant result;
     try {
-        return (*h)(*object, args);
+        result = (*h)(*object, args);
     } catch (const ComError &e) {
         if (e.code() == ComError::Code::BadArgumentCount || e.code() == ComError::Code::TypeMismatch)
             throw ComError(e.code(), QStringLiteral("%1.%2: %3").arg(className(object), m.name, QString::fromStdString(e.what())));
         throw;
     }
+    // The container's notice that a persisted property changed.
+    if ((h == &m.put || h == &m.putRef) && !m.notification.isEmpty())
+        QMetaObject::invokeMethod(object, "propertyChanged", Qt::DirectConnection, Q_ARG(QString, m.notification));
+    return result;
 }
 
 QVariant invoke(QObject *object, int dispid, InvokeKind kind, QVariantList &&args)
@@ -177,6 +210,19 @@ int dispidOf(const QObject *object, const QString &name)
     if (!m)
         throw ComError(ComError::Code::UnknownMember, QStringLiteral("%1: no member named %2").arg(className(object), name));
     return m->dispid;
+}
+
+QList<const DispatchTable::Member *> persistedMembers(const QObject *object)
+{
+    QList<const QMetaObject *> chain;
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass())
+        chain.prepend(meta);
+    QList<const DispatchTable::Member *> members;
+    for (const QMetaObject *meta : std::as_const(chain)) {
+        if (const DispatchTable *table = DispatchTable::find(meta))
+            members += table->persisted();
+    }
+    return members;
 }
 
 const DispatchTable::Event *findEvent(const QObject *object, int dispid)
@@ -205,6 +251,12 @@ void throwArgumentCount(int given, int expected, int optional)
                                                          .arg(given)
                                                          .arg(optional ? QStringLiteral("%1 to %2").arg(expected - optional).arg(expected)
                                                                        : QString::number(expected)));
+}
+
+void throwNotPersistable(const QString &member, const char *why)
+{
+    // A fault of the table's declaration, met when its library loads.
+    throw std::logic_error(QStringLiteral("dispatch table: %1 %2").arg(member, QLatin1String(why)).toStdString());
 }
 
 void throwWrongClass(const QObject &object, const QMetaObject &expected)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qv::com {
 
@@ -198,17 +199,24 @@ namespace {
 {
     throw ComError(ComError::Code::TypeMismatch, QStringLiteral("%1 is not %2").arg(value.toString(), QLatin1String(what)));
 }
+
+// The value as a number, Empty as 0; nothing when it is no number.
+std::optional<double> number(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return 0.0;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
 } // namespace
 
 qint32 longValue(const QVariant &value)
 {
-    if (!value.isValid() || value.isNull())
-        return 0;
-    bool ok = false;
-    const double n = value.toDouble(&ok);
-    if (!ok || n < -2147483648.0 || n > 2147483647.0)
+    const std::optional<double> n = number(value);
+    if (!n || *n < -2147483648.0 || *n > 2147483647.0)
         notA("a Long", value);
-    return qint32(std::lround(n));
+    return qint32(std::lround(*n));
 }
 
 short integerValue(const QVariant &value)
@@ -217,6 +225,14 @@ short integerValue(const QVariant &value)
     if (n < -32768 || n > 32767)
         notA("an Integer", value);
     return short(n);
+}
+
+double doubleValue(const QVariant &value)
+{
+    const std::optional<double> n = number(value);
+    if (!n)
+        notA("a Double", value);
+    return *n;
 }
 
 bool booleanValue(const QVariant &value)

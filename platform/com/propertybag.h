@@ -54,6 +54,7 @@ private:
 qint32 longValue(const QVariant &value);
 short integerValue(const QVariant &value);
 bool booleanValue(const QVariant &value);
+double doubleValue(const QVariant &value);
 
 } // namespace qv::com
 

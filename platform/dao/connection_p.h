@@ -102,6 +102,7 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     bool valid() const { return m_stmt != nullptr; }
+    sqlite3_stmt *handle() const { return m_stmt; }
     // Errors: a parameter count other than values.size().
     void bind(const QVariantList &values);
     // true while there is a row. Errors: the engine's step error.

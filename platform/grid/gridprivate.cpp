@@ -30,11 +30,12 @@ constexpr int CellButtonPx = 16;
 
 int px(int twips) { return qv::com::pixelFromTwips(twips); }
 
-Qt::Alignment toQt(int code, const QString &text)
+// General puts number cells and texts that read as numbers right, other texts left.
+Qt::Alignment toQt(int code, const QString &text, bool number = false)
 {
     if (code < LeftTop || code > RightBottom) {
-        bool number = false;
-        text.toDouble(&number);
+        if (!number)
+            text.toDouble(&number);
         code = number ? RightCenter : LeftCenter;
     }
     static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
@@ -180,18 +181,42 @@ void GridPrivate::applySpans()
 {
     spansDirty = false;
     q->clearSpans();
-    if (mergeCells == 0 || mergeRowCount == 0)
+    if (mergeCells == 0 || (mergeRowCount == 0 && mergeColCount == 0))
         return;
-    for (int r = model->fixedRows(); r < store.rows(); ++r) {
+    const int fixedRows = model->fixedRows(), fixedCols = model->fixedCols();
+    // Cells already inside a column's span; a row's span never overlaps one.
+    std::vector<bool> covered(mergeColCount > 0 ? size_t(store.rows()) * size_t(store.cols()) : 0);
+    const auto isCovered = [&](int r, int c) {
+        return !covered.empty() && covered[size_t(r) * size_t(store.cols()) + size_t(c)];
+    };
+    for (int c = fixedCols; c < store.cols() && mergeColCount > 0; ++c) {
+        if (!store.column(c).merge)
+            continue;
+        for (int r = fixedRows; r < store.rows();) {
+            const int v = model->viewRow(r);
+            int e = r + 1;
+            const QString &t = store.text(r, c);
+            while (v >= 0 && e < store.rows() && !t.isEmpty() && store.text(e, c) == t
+                   && model->viewRow(e) == v + (e - r))
+                ++e;
+            if (e - r > 1) {
+                q->setSpan(v, model->viewCol(c), e - r, 1);
+                for (int k = r; k < e; ++k)
+                    covered[size_t(k) * size_t(store.cols()) + size_t(c)] = true;
+            }
+            r = e;
+        }
+    }
+    for (int r = fixedRows; r < store.rows() && mergeRowCount > 0; ++r) {
         if (!store.row(r).merge)
             continue;
         const int v = model->viewRow(r);
         if (v < 0)
             continue;
-        for (int c = model->fixedCols(); c < store.cols();) {
+        for (int c = fixedCols; c < store.cols();) {
             int e = c + 1;
-            const QString &t = store.text(r, c);
-            while (e < store.cols() && !t.isEmpty() && store.text(r, e) == t)
+            const QString t = store.text(r, c);
+            while (e < store.cols() && !t.isEmpty() && !isCovered(r, c) && !isCovered(r, e) && store.text(r, e) == t)
                 ++e;
             if (e - c > 1)
                 q->setSpan(v, model->viewCol(c), 1, e - c);
@@ -224,11 +249,13 @@ void GridPrivate::requestLayout(bool rows)
 
 void GridPrivate::recount()
 {
-    mergeRowCount = customHeights = 0;
+    mergeRowCount = mergeColCount = customHeights = 0;
     for (int r = 0; r < store.rows(); ++r) {
         mergeRowCount += store.row(r).merge ? 1 : 0;
         customHeights += store.row(r).height >= 0 ? 1 : 0;
     }
+    for (int c = 0; c < store.cols(); ++c)
+        mergeColCount += store.column(c).merge ? 1 : 0;
 }
 
 void GridPrivate::afterReset()
@@ -238,6 +265,20 @@ void GridPrivate::afterReset()
     applySpans();
     clampCurrent();
     syncViewCurrent();
+}
+
+void GridPrivate::releaseRetiredLater()
+{
+    if (releasePending)
+        return;
+    releasePending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            releasePending = false;
+            store.releaseRetired();
+        },
+        Qt::QueuedConnection);
 }
 
 void GridPrivate::scheduleRepaint()
@@ -482,11 +523,11 @@ void GridPrivate::paintCell(QPainter *p, const QRect &rect, int r, int c, bool f
         if (s.pictureAlign < 0 || s.pictureAlign <= LeftBottom)
             content.setLeft(at.right() + 3);
     }
-    const QString &text = store.text(r, c);
+    const QString text = store.text(r, c);
     if (!text.isEmpty()) {
         p->setFont(font(s.flags));
         p->setPen(fore);
-        paintText(p, content, text, s.flags, toQt(alignmentOf(r, c), text));
+        paintText(p, content, text, s.flags, toQt(alignmentOf(r, c), text, store.isNumber(r, c)));
     }
     if (current && editable == EditMode::KeyboardMouse && effectiveComboList(r, c) == QLatin1String("...")) {
         QStyleOptionButton opt;
@@ -583,7 +624,7 @@ void GridPrivate::commitEdit(int r, int c, const QString &text)
     if (cancel)
         return;
     store.setText(r, c, editText);
-    if (store.row(r).merge)
+    if (merges(r, c))
         spansDirty = true;
     scheduleRepaint();
     emit q->afterEdit(r, c);

@@ -77,21 +77,28 @@ TreeNode *TreeNode::lastChild() const
 }
 
 namespace {
-QTreeWidgetItem *sibling(QTreeWidget *widget, QTreeWidgetItem *item, int step)
+QTreeWidgetItem *sibling(TreeViewPrivate *tree, QTreeWidgetItem *item, int step)
 {
-    QTreeWidgetItem *parent = item->parent();
-    const int pos = parent ? parent->indexOfChild(item) : widget->indexOfTopLevelItem(item);
-    const int count = parent ? parent->childCount() : widget->topLevelItemCount();
-    const int to = pos + step;
-    if (to < 0 || to >= count)
-        return nullptr;
-    return parent ? parent->child(to) : widget->topLevelItem(to);
+    QTreeWidgetItem *parent = tree->container(static_cast<TreeNodeItem *>(item->parent()));
+    const int to = parent->indexOfChild(item) + step;
+    return to >= 0 && to < parent->childCount() ? parent->child(to) : nullptr;
 }
 } // namespace
 
-TreeNode *TreeNode::next() const { return m_tree->handleOrNull(sibling(m_tree->widget, &item(), 1)); }
-TreeNode *TreeNode::previous() const { return m_tree->handleOrNull(sibling(m_tree->widget, &item(), -1)); }
+TreeNode *TreeNode::next() const { return m_tree->handleOrNull(sibling(m_tree, &item(), 1)); }
+TreeNode *TreeNode::previous() const { return m_tree->handleOrNull(sibling(m_tree, &item(), -1)); }
 int TreeNode::children() const { return item().childCount(); }
+
+QString TreeNode::fullPath() const
+{
+    QStringList texts;
+    for (const QTreeWidgetItem *it = &item(); it; it = it->parent())
+        texts.prepend(it->text(0));
+    return texts.join(QLatin1Char('\\'));
+}
+
+QVariant TreeNode::tag() const { return item().tag; }
+void TreeNode::setTag(const QVariant &tag) { item().tag = tag; }
 
 TreeView *TreeNode::treeView() const
 {

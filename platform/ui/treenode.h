@@ -3,6 +3,7 @@
 // It outlives its node safely: once the node is removed every member but isValid throws TreeError.
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 namespace qv::ui {
 
@@ -22,6 +23,12 @@ class TreeNode : public QObject
     Q_PROPERTY(bool Selected READ selected WRITE setSelected)
     Q_PROPERTY(bool Checked READ checked WRITE setChecked)
     Q_PROPERTY(int Children READ children)
+    Q_PROPERTY(qv::ui::TreeNode *Parent READ parentNode)
+    Q_PROPERTY(qv::ui::TreeNode *Child READ child)
+    Q_PROPERTY(qv::ui::TreeNode *Next READ next)
+    Q_PROPERTY(qv::ui::TreeNode *Previous READ previous)
+    Q_PROPERTY(QString FullPath READ fullPath)
+    Q_PROPERTY(QVariant Tag READ tag WRITE setTag)
 
 public:
     ~TreeNode() override;
@@ -56,6 +63,11 @@ public:
     TreeNode *next() const;
     TreeNode *previous() const;
     int children() const;
+    // The texts from the top-level node down to this one, joined by "\".
+    QString fullPath() const;
+    // Any value a host keeps with the node; Empty until set.
+    QVariant tag() const;
+    void setTag(const QVariant &tag);
 
     TreeView *treeView() const;
 

@@ -5,6 +5,7 @@
 #include "ui/treeview_p.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 namespace qv::ui {
 namespace {
@@ -24,8 +26,20 @@ public:
 
     bool inDoubleClick = false;
     std::function<void()> afterDoubleClick;
+    std::function<void(QTreeWidgetItem *)> afterKeySelection;
 
 protected:
+    // Arrows, Home, End, the page keys and typing a node's first letters select as a click does,
+    // and are reported as one.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QList<QTreeWidgetItem *> before = selectedItems();
+        QTreeWidget::keyPressEvent(event);
+        const QList<QTreeWidgetItem *> after = selectedItems();
+        if (after != before && !after.isEmpty() && afterKeySelection)
+            afterKeySelection(after.first());
+    }
+
     // The second press of a double click is no node click of its own; the double click is
     // reported once the tree has handled it, wherever it happened.
     void mouseDoubleClickEvent(QMouseEvent *event) override
@@ -66,6 +80,13 @@ private:
     TreeViewPrivate *m_tree;
 };
 
+TreeError keyMissing() { return TreeError(QStringLiteral("tree node"), QStringLiteral("a node needs a key")); }
+
+TreeError keyUsed(const QString &key)
+{
+    return TreeError(QStringLiteral("tree node \"%1\"").arg(key), QStringLiteral("the key is already used"));
+}
+
 QString indexName(int index)
 {
     return QStringLiteral("tree node %1").arg(index);
@@ -102,6 +123,40 @@ TreeNode *TreeViewPrivate::handle(TreeNodeItem *item)
 TreeNode *TreeViewPrivate::handleOrNull(QTreeWidgetItem *item)
 {
     return item ? handle(static_cast<TreeNodeItem *>(item)) : nullptr;
+}
+
+void TreeViewPrivate::checkNewKey(const QString &key) const
+{
+    if (key.isEmpty())
+        throw keyMissing();
+    if (byKey.contains(key))
+        throw keyUsed(key);
+}
+
+TreeNodeItem *TreeViewPrivate::makeItem(const QString &key, const QString &text, int image, int selectedImage)
+{
+    auto *item = new TreeNodeItem;
+    item->key = key;
+    item->image = image;
+    item->selectedImage = selectedImage;
+    item->setText(0, text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    applyIcon(item);
+    if (checkboxes)
+        applyCheck(item);
+    return item;
+}
+
+void TreeViewPrivate::enlist(TreeNodeItem *item)
+{
+    order.push_back(item);
+    item->index = int(order.size());
+    byKey.insert(item->key, item);
+}
+
+QTreeWidgetItem *TreeViewPrivate::container(TreeNodeItem *parent) const
+{
+    return parent ? static_cast<QTreeWidgetItem *>(parent) : widget->invisibleRootItem();
 }
 
 void TreeViewPrivate::applyIcon(TreeNodeItem *item)
@@ -174,6 +229,7 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<TreeVi
 
     auto *nodes = static_cast<NodeWidget *>(d->widget);
     nodes->afterDoubleClick = [this] { emit doubleClick(); };
+    nodes->afterKeySelection = [this](QTreeWidgetItem *item) { emit nodeClick(d->handleOrNull(item)); };
     connect(d->widget, &QTreeWidget::itemPressed, this, [this, nodes](QTreeWidgetItem *item, int) {
         if (nodes->inDoubleClick)
             return;
@@ -197,47 +253,65 @@ TreeView::~TreeView()
 int TreeView::add(const QString &relativeKey, Relationship relationship, const QString &key, const QString &text,
                   int image, int selectedImage)
 {
-    if (key.isEmpty())
-        throw TreeError(QStringLiteral("tree node"), QStringLiteral("a node needs a key"));
-    if (d->byKey.contains(key))
-        throw TreeError(QStringLiteral("tree node \"%1\"").arg(key), QStringLiteral("the key is already used"));
+    d->checkNewKey(key);
     TreeNodeItem *relative = relativeKey.isEmpty() ? nullptr : d->itemOf(relativeKey);
 
-    auto *item = new TreeNodeItem;
-    item->key = key;
-    item->image = image;
-    item->selectedImage = selectedImage;
-    item->setText(0, text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    d->applyIcon(item);
-    if (d->checkboxes)
-        d->applyCheck(item);
-
+    TreeNodeItem *item = d->makeItem(key, text, image, selectedImage);
     if (!relative) {
         d->widget->addTopLevelItem(item);
     } else if (relationship == Relationship::Child) {
         relative->addChild(item);
     } else {
-        QTreeWidgetItem *parent = relative->parent();
-        const int pos = parent ? parent->indexOfChild(relative) : d->widget->indexOfTopLevelItem(relative);
-        const int count = parent ? parent->childCount() : d->widget->topLevelItemCount();
-        int at = count;
+        QTreeWidgetItem *parent = d->container(static_cast<TreeNodeItem *>(relative->parent()));
+        const int pos = parent->indexOfChild(relative);
+        int at = parent->childCount();
         switch (relationship) {
         case Relationship::First: at = 0; break;
-        case Relationship::Last: at = count; break;
+        case Relationship::Last: break;
         case Relationship::Next: at = pos + 1; break;
         case Relationship::Previous: at = pos; break;
         case Relationship::Child: break;
         }
-        if (parent)
-            parent->insertChild(at, item);
-        else
-            d->widget->insertTopLevelItem(at, item);
+        parent->insertChild(at, item);
     }
-    d->order.push_back(item);
-    item->index = int(d->order.size());
-    d->byKey.insert(key, item);
+    d->enlist(item);
     return item->index;
+}
+
+void TreeView::addNodes(const std::vector<NewNode> &nodes)
+{
+    std::vector<TreeNodeItem *> built;
+    built.reserve(nodes.size());
+    d->order.reserve(d->order.size() + nodes.size());
+    d->byKey.reserve(d->byKey.size() + qsizetype(nodes.size()));
+    QList<QTreeWidgetItem *> tops;
+    std::optional<TreeError> failure;
+    for (const NewNode &node : nodes) {
+        if (node.key.isEmpty() || node.parent < -1 || node.parent >= int(built.size())) {
+            failure = node.key.isEmpty() ? keyMissing()
+                                         : TreeError(QStringLiteral("tree node \"%1\"").arg(node.key),
+                                                     QStringLiteral("its parent is not among the nodes before it"));
+            break;
+        }
+        // One look-up of the key both checks it and takes its place in the key table.
+        TreeNodeItem *&slot = d->byKey[node.key];
+        if (slot) {
+            failure = keyUsed(node.key);
+            break;
+        }
+        TreeNodeItem *item = d->makeItem(node.key, node.text, node.image, node.selectedImage);
+        slot = item;
+        d->order.push_back(item);
+        item->index = int(d->order.size());
+        if (node.parent < 0)
+            tops.append(item);
+        else
+            built[size_t(node.parent)]->addChild(item); // not in the view yet: no model signal
+        built.push_back(item);
+    }
+    d->widget->addTopLevelItems(tops);
+    if (failure)
+        throw *failure;
 }
 
 void TreeView::remove(int index)
@@ -299,6 +373,75 @@ void TreeView::selectAt(int index)
     item->setSelected(true);
 }
 
+QStringList TreeView::childKeys(const QString &parentKey) const
+{
+    const QTreeWidgetItem *parent = d->container(parentKey.isEmpty() ? nullptr : d->itemOf(parentKey));
+    QStringList keys;
+    keys.reserve(parent->childCount());
+    for (int i = 0; i < parent->childCount(); ++i)
+        keys << static_cast<const TreeNodeItem *>(parent->child(i))->key;
+    return keys;
+}
+
+void TreeView::arrangeChildren(const QString &parentKey, const QStringList &keys)
+{
+    QTreeWidgetItem *parent = d->container(parentKey.isEmpty() ? nullptr : d->itemOf(parentKey));
+    QStringList sorted = keys;
+    QStringList present = childKeys(parentKey);
+    sorted.sort();
+    present.sort();
+    if (sorted != present)
+        throw TreeError(QStringLiteral("children of tree node \"%1\"").arg(parentKey),
+                        QStringLiteral("the new order does not name each of them once"));
+
+    // Taking an item out of the view forgets the expansion below it and may move the selection.
+    QTreeWidgetItem *current = d->widget->currentItem();
+    const QList<QTreeWidgetItem *> selected = d->widget->selectedItems();
+    for (int i = 0; i < keys.size(); ++i) {
+        TreeNodeItem *item = d->byKey.value(keys.at(i));
+        const int from = parent->indexOfChild(item);
+        if (from == i)
+            continue;
+        std::vector<QTreeWidgetItem *> expanded;
+        std::vector<QTreeWidgetItem *> stack{item};
+        while (!stack.empty()) {
+            QTreeWidgetItem *it = stack.back();
+            stack.pop_back();
+            if (it->isExpanded())
+                expanded.push_back(it);
+            for (int c = 0; c < it->childCount(); ++c)
+                stack.push_back(it->child(c));
+        }
+        parent->insertChild(i, parent->takeChild(from));
+        for (QTreeWidgetItem *it : expanded)
+            it->setExpanded(true);
+    }
+    if (d->widget->currentItem() != current)
+        d->widget->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+    if (d->widget->selectedItems() != selected) {
+        d->widget->clearSelection();
+        for (QTreeWidgetItem *it : selected)
+            it->setSelected(true);
+    }
+}
+
+void TreeView::renumberInDisplayOrder()
+{
+    d->order.clear();
+    std::vector<QTreeWidgetItem *> stack;
+    QTreeWidgetItem *root = d->widget->invisibleRootItem();
+    for (int i = root->childCount() - 1; i >= 0; --i)
+        stack.push_back(root->child(i));
+    while (!stack.empty()) {
+        auto *item = static_cast<TreeNodeItem *>(stack.back());
+        stack.pop_back();
+        d->order.push_back(item);
+        item->index = int(d->order.size());
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            stack.push_back(item->child(i));
+    }
+}
+
 const ImageList &TreeView::imageList() const { return d->images; }
 
 void TreeView::setImageList(const ImageList &images)
@@ -313,6 +456,9 @@ bool TreeView::checkboxes() const { return d->checkboxes; }
 
 void TreeView::setCheckboxes(bool shown)
 {
+    // Every node already shows the setting it was added under, or was given since.
+    if (shown == d->checkboxes)
+        return;
     d->checkboxes = shown;
     for (TreeNodeItem *item : d->order)
         d->applyCheck(item);

@@ -5,8 +5,10 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QTreeWidget;
 
@@ -33,6 +35,22 @@ public:
     // Errors (TreeError): key already used, empty key, no node relativeKey.
     int add(const QString &relativeKey, Relationship relationship, const QString &key, const QString &text,
             int image = 0, int selectedImage = 0);
+
+    // One node of a batch for addNodes.
+    struct NewNode
+    {
+        int parent = -1; // position in the batch of the node's parent, given before it; -1: top level
+        QString key;
+        QString text;
+        int image = 0;
+        int selectedImage = 0;
+    };
+    // Adds the nodes in batch order, as add() one by one would (a top-level node last among the
+    // top-level nodes, any other as the last child of its parent), but builds them apart from the
+    // view and puts them in at once, which is much faster for many nodes.
+    // Errors (TreeError): an empty key, a key already used, a parent not given before the node;
+    // the nodes before it are added.
+    void addNodes(const std::vector<NewNode> &nodes);
     // Removes the node at index with its subtree; later indexes move down. Errors: index outside 1 to count.
     void remove(int index);
     // Removes every node. Never fails.
@@ -57,6 +75,17 @@ public:
     void setExpandedAt(int index, bool expanded);
     void selectAt(int index);
 
+    // Keys of the children of node parentKey in display order; of the top-level nodes for "".
+    // Errors (TreeError): no node parentKey.
+    QStringList childKeys(const QString &parentKey) const;
+    // Puts the children of parentKey ("" for the top level) into the order of keys, which names
+    // each of them once. Every node keeps its subtree, its expansion and its selection.
+    // Errors (TreeError): no node parentKey, keys that are not exactly its children.
+    void arrangeChildren(const QString &parentKey, const QStringList &keys);
+    // Numbers the nodes in display order, depth first, each node before its children: the
+    // indexes a fresh load of the tree as shown would give them. Never fails.
+    void renumberInDisplayOrder();
+
     const ImageList &imageList() const;
     // Replaces the pictures; the nodes keep their indexes.
     void setImageList(const ImageList &images);
@@ -74,7 +103,8 @@ public:
     QRect nodeRect(TreeNode *node) const;
 
 signals:
-    // A press or a click on a node; the node is already selected.
+    // A press or a click on a node, or a key that selected it (an arrow, Home, End, a page key,
+    // its first letters); the node is already selected.
     void nodeClick(qv::ui::TreeNode *node);
     // A double click anywhere in the tree.
     void doubleClick();

@@ -23,6 +23,7 @@ public:
     int index = 0;           // position from 1 in the order of adding
     TreeNode *handle = nullptr;
     bool checked = false;
+    QVariant tag;
 };
 
 class TreeViewPrivate
@@ -34,6 +35,14 @@ public:
     TreeNodeItem *itemOf(const QString &key) const; // throws
     TreeNode *handle(TreeNodeItem *item);
     TreeNode *handleOrNull(QTreeWidgetItem *item);
+    // Errors (TreeError): an empty key or one already used.
+    void checkNewKey(const QString &key) const;
+    // A node item not yet in the view, with its picture and check box.
+    TreeNodeItem *makeItem(const QString &key, const QString &text, int image, int selectedImage);
+    // Enters an item in the add order and the key table.
+    void enlist(TreeNodeItem *item);
+    // The children of a node item, or of the widget's root for nullptr.
+    QTreeWidgetItem *container(TreeNodeItem *parent) const;
     void applyIcon(TreeNodeItem *item);
     void applyCheck(TreeNodeItem *item);
     // Drops the item and its descendants from the key table and detaches their handles.

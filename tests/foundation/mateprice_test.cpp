@@ -281,21 +281,29 @@ TEST_F(MatePriceTest, shouldStoreQuotaAndRegionalPricesWithTheirSummaryColumn)
     }
 }
 
-TEST_F(MatePriceTest, shouldKeepTheSameMaterialUnderTwoQuotaLibrariesApart)
+TEST_F(MatePriceTest, shouldReadTheRowOfTheOwnQuotaLibraryElseTheFirstStoredWhateverItsDEKey)
 {
-    // Given the market price of resource 5 under DE1 and under DE2
-    saveSC(113);
+    // Given the market price of resource 5 stored under DE2 first, then under DE1
     SaveMatePrice_SC(fx.dataPath(), fx.workDB(), 1, 5, CJ1, QStringLiteral("DE2"), 226);
+    saveSC(113);
 
-    // Then each reader finds the price of its own quota library
+    // Then the writers kept the two apart, and each reader with a row of its own quota library
+    // finds that row, though another was stored first
     const dao::Database db = fx.openWork();
+    EXPECT_EQ(mateInfo(QStringLiteral("Price_SC"), QStringLiteral("DE2")), QStringLiteral("226"));
     EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, DE1, QStringLiteral("SC")), 113);
-    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, QStringLiteral("DE2"), QStringLiteral("SC")), 226);
-    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, QStringLiteral("DE3"), QStringLiteral("SC")), NoPrice);
-    EXPECT_EQ(FindMatePrice(fx.workDB(), 1, 5, CJ1, QStringLiteral("DE2"), fx.priceRoot(), QString(),
+    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, QStringLiteral("de2"), QStringLiteral("SC")), 226);
+    EXPECT_EQ(FindMatePrice(fx.workDB(), 1, 5, CJ1, DE1, fx.priceRoot(), QString(), QStringLiteral("SC")), 113);
+
+    // And under a quota library without a row the price the user set still holds: the first row
+    // stored, not the library price
+    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, QStringLiteral("DE3"), QStringLiteral("SC")), 226);
+    EXPECT_EQ(FindMatePrice(fx.workDB(), 1, 5, CJ1, QStringLiteral("DE3"), fx.priceRoot(), QString(),
                             QStringLiteral("SC")),
               226);
-    EXPECT_EQ(mateInfo(QStringLiteral("Price_SC"), QStringLiteral("DE2")), QStringLiteral("226"));
+    // Another material library or price key has no row
+    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, QStringLiteral("CJ2"), DE1, QStringLiteral("SC")), NoPrice);
+    EXPECT_EQ(GetMatePrice_Work(db, 1, 5, CJ1, DE1, QStringLiteral("DQ")), NoPrice);
 }
 
 TEST_F(MatePriceTest, shouldFallBackFromTheWorksPriceToTheLibraryPriceFile)

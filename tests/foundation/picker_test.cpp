@@ -17,11 +17,15 @@
 #include "ui/descriptionpanel.h"
 #include "ui/scripteddialogs.h"
 #include "ui/treenode.h"
+#include "ui/treeview.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QTreeWidget>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -29,6 +33,7 @@
 #include <functional>
 
 using qv::frmSelectPrice;
+using qv::tree::QvTree;
 using qv::ui::Button;
 using qv::ui::ScriptedDialogs;
 using qv::ui::ShownDialog;
@@ -228,6 +233,22 @@ TEST_F(PickerTest, shouldPreselectDefaultNameShowItsInformationAndExpandFirstNod
     show([&] { EXPECT_EQ(selectedText(), QStringLiteral("地区价格")); });
 }
 
+TEST_F(PickerTest, shouldDescribeTheFileTheArrowKeysSelect)
+{
+    picker.SetDefaultName(QStringLiteral("一月"));
+    show([&] {
+        EXPECT_EQ(description(), QStringLiteral("一月的信息价"));
+        // When the user moves down to the next file with the arrow key
+        QWidget *nodes = tree()->treeView()->widget();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(nodes, &down);
+        // Then the picker describes that file, as after a click on it
+        EXPECT_EQ(selectedText(), QStringLiteral("二月"));
+        EXPECT_EQ(infoLine(), QStringLiteral("制作人：张工  创建日期：2024-01-05"));
+        EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
+    });
+}
+
 TEST_F(PickerTest, shouldCopyIndexTemplateIntoFolderWithoutIndex)
 {
     // Given a price folder without an index
@@ -382,6 +403,56 @@ TEST_F(PickerTest, shouldImportPriceFileAndRegisterItNextToSelectedRow)
                                           "三月:c.KXJG:1:6"));
     EXPECT_EQ(nodeCount(), 5);
     EXPECT_EQ(selectedText(), QStringLiteral("四月"));
+}
+
+TEST_F(PickerTest, shouldAskBeforeImportingAPriceFileOfAnotherMaterialLibraryAndCopyNothingOnNo)
+{
+    // Given a price file whose key names library "CJ2", to be imported into the folder of "CJ1"
+    const QString source = qv::test::createDatabase(m_app.file(QStringLiteral("d.KXJG")),
+                                                    {QStringLiteral("keyinfo"), QStringLiteral("pricefile")},
+                                                    {keyInfo({{"Key", "CJ2"}, {"Name", "外库四月"}})});
+
+    // When the user imports it and answers the question with No
+    show([&] {
+        script.answerPath(source).answer(Button::No);
+        clickNode(2);
+        clickButton("cmdOther");
+        EXPECT_TRUE(picker.isVisible());
+    });
+
+    // Then the question named both libraries and why, with No as the default, and nothing was
+    // copied or registered
+    const ShownDialog &question = script.shown()[2];
+    EXPECT_TRUE(question.text.contains(QStringLiteral("[CJ2]")) && question.text.contains(QStringLiteral("[CJ1]")))
+        << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("材料编号"))) << question.text.toStdString();
+    EXPECT_EQ(question.defaultButton, Button::No);
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("d.KXJG")));
+    EXPECT_EQ(indexRows(), kAllRows);
+
+    // When it is imported again and the user answers Yes: it is imported as any other file
+    show([&] {
+        script.answerPath(source).answer(Button::Yes);
+        clickNode(2);
+        clickButton("cmdOther");
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("d.KXJG")));
+    EXPECT_TRUE(indexRows().contains(QStringLiteral("外库四月:d.KXJG")));
+
+    // A file of the folder's own library, whatever the letter case of its key, is not asked about
+    const QString own = qv::test::createDatabase(m_app.file(QStringLiteral("e.KXJG")),
+                                                 {QStringLiteral("keyinfo"), QStringLiteral("pricefile")},
+                                                 {keyInfo({{"Key", "cj1"}, {"Name", "五月"}})});
+    const qsizetype asked = script.messages().size();
+    show([&] {
+        script.answerPath(own);
+        clickNode(2);
+        clickButton("cmdOther");
+    });
+    EXPECT_EQ(script.messages().size(), asked);
+    EXPECT_EQ(picker.GetUnloadState(), 0);
 }
 
 TEST_F(PickerTest, shouldReturnImportedFileWithoutRowWhenIndexHasNoSelection)

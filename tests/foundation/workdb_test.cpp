@@ -90,8 +90,21 @@ TEST_F(WorkDBTest, shouldReadTheWorksLibrariesAndProjectKind)
     EXPECT_EQ(GetWithDEKey(db, 2), QString());
     EXPECT_EQ(GetWithDEKey(db, 9), QString());
     EXPECT_EQ(GetWorkMateKey(db, 1, fx.dataPath() + QStringLiteral("定额库/")), QStringLiteral("CJ1"));
-    // A work without a quota library has no material library either: the lookup says so
-    EXPECT_THROW(GetWorkMateKey(db, 9, fx.dataPath() + QStringLiteral("定额库/")), dao::DaoError);
+
+    // A work without a quota library has no material library either, even beside a quota library
+    // with an empty KeyInfo value, which the empty key would match
+    test::createDatabase(fx.dataPath() + QStringLiteral("定额库/a.KXDE"), {QStringLiteral("keyinfo")},
+                         {{QStringLiteral("KeyInfo"),
+                           {QStringLiteral("Code"), QStringLiteral("WithCode")},
+                           {{"Key", "DE7"}, {"WithHSK", ""}, {"WithMateKey", "CJ7"}}}});
+    for (short work : {short(9), short(2)}) {
+        try {
+            GetWorkMateKey(db, work, fx.dataPath() + QStringLiteral("定额库/"));
+            ADD_FAILURE() << "work " << work << " found a material library";
+        } catch (const dao::DaoError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("work %1").arg(work))) << e.what();
+        }
+    }
     EXPECT_EQ(GetEditKind(db), QStringLiteral("GLQD"));
 }
 

@@ -13,6 +13,7 @@
 #include "tempfolder.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,28 @@ TEST_F(DemoWindowTest, shouldLogAnEventOfAControlAndAnswerItAsAHost)
     EXPECT_TRUE(logText(window).contains(QStringLiteral("cmdClear.Click()"))) << logText(window).toStdString();
     EXPECT_EQ(com::invoke(text, "Text", InvokeKind::PropertyGet).toString(), QString());
     EXPECT_TRUE(logText(window).contains(QStringLiteral("txtFindName.Change()")));
+}
+
+TEST_F(DemoWindowTest, shouldShowTheCalculationModeOfTheSelectedFeeItemAndKeepWhatThePanelReports)
+{
+    // Given the window on work 1, its other-cost fee items listed beside the panel
+    demo::DemoWindow window(s_sample);
+    auto *items = window.findChild<QListWidget *>(QStringLiteral("lstFeeItems"));
+    QWidget *panel = window.control(QStringLiteral("QvCalcMode.QvCalcMode"));
+    ASSERT_TRUE(items && panel) << logText(window).toStdString();
+    ASSERT_EQ(items->count(), 6);
+    // When the item with a detail list and then the reserve are selected
+    items->setCurrentRow(1);
+    const QString detail = window.findChild<QLabel *>(QStringLiteral("lblOutlay"))->text();
+    items->setCurrentRow(5);
+    // Then the panel loaded each and the host shows the amount it reported
+    EXPECT_EQ(detail, QStringLiteral("计算方式：输入费用明细    金额：154002"));
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblOutlay"))->text(), QStringLiteral("计算方式：特殊计费项    金额：38594"));
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("calcMode.ChangeOutlayState(")));
+    // A work without other costs leaves the panel disabled
+    window.setWork(2);
+    EXPECT_EQ(items->count(), 0);
+    EXPECT_FALSE(panel->isEnabled());
 }
 
 TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)

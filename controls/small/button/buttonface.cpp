@@ -8,6 +8,8 @@
 
 using namespace qv::com;
 
+namespace qv::button {
+
 namespace {
 constexpr int gap = 4;
 
@@ -115,3 +117,5 @@ const DispatchRegistration dispatch(&ButtonFace::staticMetaObject, [] {
         .table();
 });
 } // namespace
+
+} // namespace qv::button

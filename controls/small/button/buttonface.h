@@ -9,6 +9,8 @@
 
 class QShortcut;
 
+namespace qv::button {
+
 class ButtonFace : public QAbstractButton
 {
     Q_OBJECT
@@ -50,3 +52,5 @@ private:
     QShortcut *m_return;
     QShortcut *m_escape;
 };
+
+} // namespace qv::button

@@ -8,6 +8,8 @@
 
 using namespace qv::com;
 
+namespace qv::button {
+
 namespace {
 const QString lieLeft = QStringLiteral("lie_Left");
 const QString lieTop = QStringLiteral("lie_Top");
@@ -29,7 +31,6 @@ struct QvButton::Private
     OleColor backColor = SystemColor::ButtonFace;
     OleColor borderColor1 = 0;
     OleColor borderColor2 = 0;
-    QString caption;
     bool hideBorder = false;
     qv::com::Picture picture;
     qint32 picPosition = 0;
@@ -59,25 +60,22 @@ void QvButton::setBackColor(OleColor color)
 {
     d->backColor = color;
     invoke(d->btn, faceBackColor, InvokeKind::PropertyPut, {color});
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
-OleColor QvButton::BorderColor1() const { return twipsModel().line(lieLeft).color; }
+OleColor QvButton::BorderColor1() const { return d->borderColor1; }
 
 void QvButton::setBorderColor1(OleColor color)
 {
     d->borderColor1 = color;
     colorLines({lieLeft, lieTop}, color);
-    notifyChanged(QStringLiteral("BorderColor1"));
 }
 
-OleColor QvButton::BorderColor2() const { return twipsModel().line(lieRight).color; }
+OleColor QvButton::BorderColor2() const { return d->borderColor2; }
 
 void QvButton::setBorderColor2(OleColor color)
 {
     d->borderColor2 = color;
     colorLines({lieRight, lieBlow}, color);
-    notifyChanged(QStringLiteral("BorderColor2"));
 }
 
 QString QvButton::Caption() const
@@ -87,9 +85,7 @@ QString QvButton::Caption() const
 
 void QvButton::setCaption(const QString &caption)
 {
-    d->caption = caption;
     invoke(d->btn, faceCaption, InvokeKind::PropertyPut, {caption});
-    notifyChanged(QStringLiteral("Caption"));
 }
 
 bool QvButton::HideBoder() const { return d->hideBorder; }
@@ -100,7 +96,6 @@ void QvButton::setHideBoder(bool hide)
     for (const QString &line : {lieLeft, lieTop, lieRight, lieBlow})
         model().setLineVisible(line, !hide);
     updateLines();
-    notifyChanged(QStringLiteral("HideBoder"));
 }
 
 qv::com::Picture QvButton::Picture() const { return d->picture; }
@@ -109,7 +104,6 @@ void QvButton::setPicture(const qv::com::Picture &picture)
 {
     d->picture = picture;
     invoke(d->btn, facePicture, InvokeKind::PropertyPutRef, {QVariant::fromValue(picture)});
-    notifyChanged(QStringLiteral("Picture"));
 }
 
 qint32 QvButton::PicPosition() const { return d->picPosition; }
@@ -117,7 +111,6 @@ qint32 QvButton::PicPosition() const { return d->picPosition; }
 void QvButton::setPicPosition(qint32 position)
 {
     d->picPosition = position;
-    notifyChanged(QStringLiteral("PicPosition"));
 }
 
 bool QvButton::Default() const { return d->isDefault; }
@@ -125,7 +118,6 @@ bool QvButton::Default() const { return d->isDefault; }
 void QvButton::setDefault(bool on)
 {
     d->isDefault = on;
-    notifyChanged(QStringLiteral("Default"));
 }
 
 bool QvButton::Cancel() const { return d->isCancel; }
@@ -133,7 +125,6 @@ bool QvButton::Cancel() const { return d->isCancel; }
 void QvButton::setCancel(bool on)
 {
     d->isCancel = on;
-    notifyChanged(QStringLiteral("Cancel"));
 }
 
 void QvButton::initProperties()
@@ -144,44 +135,6 @@ void QvButton::initProperties()
     d->isCancel = false;
 }
 
-void QvButton::readProperties(const PropertyBag &bag)
-{
-    step("BackColor", [&] { setBackColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BackColor"), BackColor()))); });
-    step("BorderColor1", [&] { setBorderColor1(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor1"), 0))); });
-    step("BorderColor2", [&] { setBorderColor2(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor2"), 0))); });
-    step("Caption", [&] { setCaption(bag.readProperty(QStringLiteral("Caption"), QString()).toString()); });
-    step("HideBorder", [&] { setHideBoder(booleanValue(bag.readProperty(QStringLiteral("HideBorder"), false))); });
-    step("Picture", [&] {
-        d->picture = pictureValue(bag.readProperty(QStringLiteral("Picture")));
-        invoke(d->btn, facePicture, InvokeKind::PropertyPutRef, {QVariant::fromValue(d->picture)});
-    });
-    step("PicPosition", [&] {
-        d->picPosition = longValue(bag.readProperty(QStringLiteral("PicPosition"), 0));
-        invoke(d->btn, facePicturePosition, InvokeKind::PropertyPut, {d->picPosition});
-    });
-    step("Default", [&] {
-        d->isDefault = booleanValue(bag.readProperty(QStringLiteral("Default"), false));
-        d->btn->setDefault(d->isDefault);
-    });
-    step("Cancel", [&] {
-        d->isCancel = booleanValue(bag.readProperty(QStringLiteral("Cancel"), false));
-        d->btn->setCancel(d->isCancel);
-    });
-}
-
-void QvButton::writeProperties(PropertyBag &bag)
-{
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)); });
-    step("BorderColor1", [&] { bag.writeProperty(QStringLiteral("BorderColor1"), oleColorToLong(d->borderColor1)); });
-    step("BorderColor2", [&] { bag.writeProperty(QStringLiteral("BorderColor2"), oleColorToLong(d->borderColor2)); });
-    step("Caption", [&] { bag.writeProperty(QStringLiteral("Caption"), Caption()); });
-    step("HideBorder", [&] { bag.writeProperty(QStringLiteral("HideBorder"), d->hideBorder, false); });
-    step("Picture", [&] { bag.writeProperty(QStringLiteral("Picture"), QVariant::fromValue(d->picture), QVariant::fromValue(qv::com::Picture())); });
-    step("PicPosition", [&] { bag.writeProperty(QStringLiteral("PicPosition"), d->picPosition, 0); });
-    step("Default", [&] { bag.writeProperty(QStringLiteral("Default"), d->isDefault, false); });
-    step("Cancel", [&] { bag.writeProperty(QStringLiteral("Cancel"), d->isCancel, false); });
-}
-
 void QvButton::resizeControl()
 {
     // Any failing step ends the layout: the rest depends on it.
@@ -189,25 +142,55 @@ void QvButton::resizeControl()
     model().place(d->btn, TwipsRect{20, 20, scaleWidth() - 30, scaleHeight() - 30});
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvButton::staticMetaObject, [] {
+DispatchTable QvButton::dispatchTable()
+{
     return DispatchBuilder<QvButton>()
+        // The colour kept is the one last set, whatever the face shows since.
         .property(0x68030011, QStringLiteral("BackColor"), &QvButton::BackColor, &QvButton::setBackColor)
+        .persist(SystemColor::ButtonFace, Write::Always)
+        .keepIfAbsent()
+        .save([](const QvButton &c) { return c.d->backColor; })
         .property(0x68030010, QStringLiteral("BorderColor1"), &QvButton::BorderColor1, &QvButton::setBorderColor1)
+        .persist(0, Write::Always)
         .property(0x6803000F, QStringLiteral("BorderColor2"), &QvButton::BorderColor2, &QvButton::setBorderColor2)
+        .persist(0, Write::Always)
         .property(0x6803000E, QStringLiteral("Caption"), &QvButton::Caption, &QvButton::setCaption)
+        .persist(QString(), Write::Always)
         .property(0x6803000D, QStringLiteral("HideBoder"), &QvButton::HideBoder, &QvButton::setHideBoder)
-        .get(0x6803000C, QStringLiteral("Picture"), &QvButton::Picture)
-        .putRef(0x6803000C, QStringLiteral("Picture"), &QvButton::setPicture)
+        .persist(false)
+        .key(QStringLiteral("HideBorder"))
+        .objectProperty(0x6803000C, QStringLiteral("Picture"), &QvButton::Picture, &QvButton::setPicture)
+        .persist(qv::com::Picture())
+        // A let only keeps these three; a load hands them to the face as well.
         .property(0x6803000B, QStringLiteral("PicPosition"), &QvButton::PicPosition, &QvButton::setPicPosition)
+        .persist(0)
+        .load([](QvButton &c, qint32 position) {
+            c.d->picPosition = position;
+            invoke(c.d->btn, facePicturePosition, InvokeKind::PropertyPut, {position});
+        })
         .property(0x6803000A, QStringLiteral("Default"), &QvButton::Default, &QvButton::setDefault)
+        .persist(false)
+        .load([](QvButton &c, bool on) {
+            c.d->isDefault = on;
+            c.d->btn->setDefault(on);
+        })
         .property(0x68030009, QStringLiteral("Cancel"), &QvButton::Cancel, &QvButton::setCancel)
+        .persist(false)
+        .load([](QvButton &c, bool on) {
+            c.d->isCancel = on;
+            c.d->btn->setCancel(on);
+        })
         .event(1, QStringLiteral("Click"), &QvButton::Click)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvButton::staticMetaObject, &QvButton::dispatchTable);
 } // namespace
+
+} // namespace qv::button
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvButton>(QStringLiteral("Qv_Button.QvButton"));
+    registry.registerClass<qv::button::QvButton>(QStringLiteral("Qv_Button.QvButton"));
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qv::button {
+
 class QvButton : public qv::com::Control
 {
     Q_OBJECT
@@ -40,8 +42,8 @@ public:
     void setCancel(bool on);
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     void Click();
@@ -53,3 +55,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::button

@@ -9,6 +9,8 @@
 
 using namespace qv::com;
 
+namespace qv::head {
+
 namespace {
 const QString lieLeft = QStringLiteral("lie_Left");
 const QString lieTop = QStringLiteral("lie_Top");
@@ -65,13 +67,12 @@ QvHeadWithClose::QvHeadWithClose(QWidget *parent)
 
 QvHeadWithClose::~QvHeadWithClose() = default;
 
-OleColor QvHeadWithClose::BorderColor() const { return twipsModel().line(lieLeft).color; }
+OleColor QvHeadWithClose::BorderColor() const { return d->borderColor; }
 
 void QvHeadWithClose::setBorderColor(OleColor color)
 {
     d->borderColor = color;
     colorLines({lieLeft, lieTop, lieRight, lieBlow}, color);
-    notifyChanged(QStringLiteral("BorderColor"));
 }
 
 OleColor QvHeadWithClose::BackColor() const { return d->backColor; }
@@ -81,7 +82,6 @@ void QvHeadWithClose::setBackColor(OleColor color)
     d->backColor = color;
     setOwnBackColor(color);
     paintBackground(d->lblCaption, color);
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
 QString QvHeadWithClose::Caption() const { return d->lblCaption->text(); }
@@ -89,7 +89,6 @@ QString QvHeadWithClose::Caption() const { return d->lblCaption->text(); }
 void QvHeadWithClose::setCaption(const QString &caption)
 {
     d->lblCaption->setText(caption);
-    notifyChanged(QStringLiteral("Caption"));
 }
 
 bool QvHeadWithClose::ShowCloseBotton() const { return d->showClose; }
@@ -97,7 +96,6 @@ bool QvHeadWithClose::ShowCloseBotton() const { return d->showClose; }
 void QvHeadWithClose::setShowCloseBotton(bool show)
 {
     d->showClose = show;
-    notifyChanged(QStringLiteral("ShowCloseBotton"));
     d->imgClose->setVisible(show);
 }
 
@@ -105,25 +103,6 @@ void QvHeadWithClose::initProperties()
 {
     d->showClose = false;
     d->imgClose->hide();
-}
-
-void QvHeadWithClose::readProperties(const PropertyBag &bag)
-{
-    // A missing colour key leaves the colour the control has, as a missing caption leaves none.
-    step("BorderColor", [&] { setBorderColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor"), oleColorToLong(d->borderColor)))); });
-    step("BackColor", [&] { setBackColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)))); });
-    step("label BackColor", [&] { paintBackground(d->lblCaption, BackColor()); });
-    step("Caption", [&] { setCaption(bag.readProperty(QStringLiteral("Caption"), QString()).toString()); });
-    step("ShowCloseBotton", [&] { d->showClose = booleanValue(bag.readProperty(QStringLiteral("ShowCloseBotton"), false)); });
-    step("imgClose", [&] { d->imgClose->setVisible(d->showClose); });
-}
-
-void QvHeadWithClose::writeProperties(PropertyBag &bag)
-{
-    step("BorderColor", [&] { bag.writeProperty(QStringLiteral("BorderColor"), oleColorToLong(d->borderColor)); });
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)); });
-    step("Caption", [&] { bag.writeProperty(QStringLiteral("Caption"), d->lblCaption->text()); });
-    step("ShowCloseBotton", [&] { bag.writeProperty(QStringLiteral("ShowCloseBotton"), !d->imgClose->isHidden()); });
 }
 
 void QvHeadWithClose::resizeControl()
@@ -163,19 +142,31 @@ bool QvHeadWithClose::eventFilter(QObject *watched, QEvent *event)
     return Control::eventFilter(watched, event);
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvHeadWithClose::staticMetaObject, [] {
+DispatchTable QvHeadWithClose::dispatchTable()
+{
+    // A missing colour key leaves the colour the control has, as a missing caption leaves none.
     return DispatchBuilder<QvHeadWithClose>()
         .property(0x68030002, QStringLiteral("BorderColor"), &QvHeadWithClose::BorderColor, &QvHeadWithClose::setBorderColor)
+        .persist(SystemColor::WindowText, Write::Always)
+        .keepIfAbsent()
         .property(0x68030003, QStringLiteral("BackColor"), &QvHeadWithClose::BackColor, &QvHeadWithClose::setBackColor)
+        .persist(SystemColor::ButtonFace, Write::Always)
+        .keepIfAbsent()
         .property(0x68030001, QStringLiteral("Caption"), &QvHeadWithClose::Caption, &QvHeadWithClose::setCaption)
+        .persist(QString(), Write::Always)
         .property(0x68030000, QStringLiteral("ShowCloseBotton"), &QvHeadWithClose::ShowCloseBotton, &QvHeadWithClose::setShowCloseBotton)
+        .persist(false, Write::Always)
         .event(1, QStringLiteral("CloseHead"), &QvHeadWithClose::CloseHead)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvHeadWithClose::staticMetaObject, &QvHeadWithClose::dispatchTable);
 } // namespace
+
+} // namespace qv::head
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvHeadWithClose>(QStringLiteral("Qv_Head.QvHeadWithClose"));
+    registry.registerClass<qv::head::QvHeadWithClose>(QStringLiteral("Qv_Head.QvHeadWithClose"));
 }

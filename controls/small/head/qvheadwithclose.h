@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qv::head {
+
 class QvHeadWithClose : public qv::com::Control
 {
     Q_OBJECT
@@ -28,8 +30,8 @@ public:
     void setShowCloseBotton(bool show);
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     void CloseHead();
@@ -42,3 +44,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::head

@@ -10,6 +10,8 @@
 
 using namespace qv::com;
 
+namespace qv::headtab {
+
 namespace {
 
 const OleColor separatorColor = rgb(64, 64, 64);
@@ -92,7 +94,6 @@ void QvHeadTab::setBackColor(OleColor color)
     d->stripColor = color;
     d->lblTab->setBackColor(toQColor(color, palette()));
     paintBackground(d->lblFoot, color);
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
 short QvHeadTab::TabCount() const { return d->tabCount; }
@@ -103,7 +104,6 @@ void QvHeadTab::setTabCount(short count)
         throw ComError(ComError::Code::InvalidPropertyValue,
                        QStringLiteral("QvHeadTab: tab count %1 outside 0 to %2").arg(count).arg(maxTabs));
     d->tabCount = count;
-    notifyChanged(QStringLiteral("TabCount"));
 }
 
 QString QvHeadTab::Caption() const { return d->captions; }
@@ -111,7 +111,6 @@ QString QvHeadTab::Caption() const { return d->captions; }
 void QvHeadTab::setCaption(const QString &captions)
 {
     d->captions = captions;
-    notifyChanged(QStringLiteral("Caption"));
 }
 
 QString QvHeadTab::TabKey() const { return d->keyListText; }
@@ -119,7 +118,6 @@ QString QvHeadTab::TabKey() const { return d->keyListText; }
 void QvHeadTab::setTabKey(const QString &keys)
 {
     d->keyListText = keys;
-    notifyChanged(QStringLiteral("TabKey"));
     if (keys.contains(QLatin1Char(';')))
         d->selectedKey = keys.left(keys.indexOf(QLatin1Char(';')));
 }
@@ -139,7 +137,6 @@ bool QvHeadTab::ShowBlowLine() const { return d->showBlowLine; }
 void QvHeadTab::setShowBlowLine(bool show)
 {
     d->showBlowLine = show;
-    notifyChanged(QStringLiteral("ShowBlowLine"));
 }
 
 short QvHeadTab::ColWidth() const { return d->colWidth; }
@@ -147,7 +144,6 @@ short QvHeadTab::ColWidth() const { return d->colWidth; }
 void QvHeadTab::setColWidth(short twips)
 {
     d->colWidth = twips;
-    notifyChanged(QStringLiteral("ColWidth"));
 }
 
 bool QvHeadTab::AutoColSize() const { return d->autoColSize; }
@@ -155,7 +151,6 @@ bool QvHeadTab::AutoColSize() const { return d->autoColSize; }
 void QvHeadTab::setAutoColSize(bool on)
 {
     d->autoColSize = on;
-    notifyChanged(QStringLiteral("AutoColSize"));
 }
 
 QString QvHeadTab::SelectedTabKey() const { return d->selectedKey; }
@@ -300,42 +295,6 @@ void QvHeadTab::initProperties()
     Refresh();
 }
 
-void QvHeadTab::readProperties(const PropertyBag &bag)
-{
-    step("TabCount", [&] {
-        const short count = integerValue(bag.readProperty(QStringLiteral("TabCount"), short(3)));
-        checkTab(count, maxTabs + 1);
-        d->tabCount = count;
-    });
-    step("Caption", [&] { d->captions = bag.readProperty(QStringLiteral("Caption"), QString()).toString(); });
-    step("ShowBlowLine", [&] { d->showBlowLine = booleanValue(bag.readProperty(QStringLiteral("ShowBlowLine"), false)); });
-    // The colour read is also kept, so that the next save writes it back rather than the design's.
-    step("BackColor", [&] {
-        const OleColor color = oleColorFromVariant(
-            bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(fromQColor(d->lblTab->backColor()))));
-        d->lblTab->setBackColor(toQColor(color, palette()));
-        paintBackground(d->lblFoot, color);
-        d->stripColor = color;
-    });
-    step("ColWidth", [&] { d->colWidth = integerValue(bag.readProperty(QStringLiteral("ColWidth"), short(1000))); });
-    step("AutoColSize", [&] { d->autoColSize = booleanValue(bag.readProperty(QStringLiteral("AutoColSize"), false)); });
-    step("TabKey", [&] { d->keyListText = bag.readProperty(QStringLiteral("TabKey"), QString()).toString(); });
-    step("SelectedTabKey", [&] {
-        d->selectedKey = bag.readProperty(QStringLiteral("SelectedTabKey"), QString()).toString();
-    });
-}
-
-void QvHeadTab::writeProperties(PropertyBag &bag)
-{
-    step("TabCount", [&] { bag.writeProperty(QStringLiteral("TabCount"), QVariant::fromValue(d->tabCount)); });
-    step("Caption", [&] { bag.writeProperty(QStringLiteral("Caption"), d->captions); });
-    step("ShowBlowLine", [&] { bag.writeProperty(QStringLiteral("ShowBlowLine"), d->showBlowLine); });
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->stripColor)); });
-    step("ColWidth", [&] { bag.writeProperty(QStringLiteral("ColWidth"), QVariant::fromValue(d->colWidth)); });
-    step("AutoColSize", [&] { bag.writeProperty(QStringLiteral("AutoColSize"), d->autoColSize); });
-    step("TabKey", [&] { bag.writeProperty(QStringLiteral("TabKey"), d->keyListText); });
-}
-
 void QvHeadTab::resizeControl()
 {
     step("Refresh", [this] { Refresh(); });
@@ -361,28 +320,45 @@ bool QvHeadTab::eventFilter(QObject *watched, QEvent *event)
     return Control::eventFilter(watched, event);
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvHeadTab::staticMetaObject, [] {
+DispatchTable QvHeadTab::dispatchTable()
+{
     return DispatchBuilder<QvHeadTab>()
-        .property(0x68030018, QStringLiteral("BackColor"), &QvHeadTab::BackColor, &QvHeadTab::setBackColor)
         .property(0x68030017, QStringLiteral("TabCount"), &QvHeadTab::TabCount, &QvHeadTab::setTabCount)
+        .persist(3, Write::Always)
         .property(0x68030016, QStringLiteral("Caption"), &QvHeadTab::Caption, &QvHeadTab::setCaption)
-        .property(0x68030015, QStringLiteral("TabKey"), &QvHeadTab::TabKey, &QvHeadTab::setTabKey)
-        .property(0x68030014, QStringLiteral("GetSelectIndex"), &QvHeadTab::GetSelectIndex, &QvHeadTab::setGetSelectIndex)
+        .persist(QString(), Write::Always)
         .property(0x68030013, QStringLiteral("ShowBlowLine"), &QvHeadTab::ShowBlowLine, &QvHeadTab::setShowBlowLine)
+        .persist(false, Write::Always)
+        // The colour read is also kept, so that the next save writes it back rather than the design's.
+        .property(0x68030018, QStringLiteral("BackColor"), &QvHeadTab::BackColor, &QvHeadTab::setBackColor)
+        .persist(designStripColor, Write::Always)
+        .keepIfAbsent()
         .property(0x68030012, QStringLiteral("ColWidth"), &QvHeadTab::ColWidth, &QvHeadTab::setColWidth)
+        .persist(1000, Write::Always)
         .property(0x68030011, QStringLiteral("AutoColSize"), &QvHeadTab::AutoColSize, &QvHeadTab::setAutoColSize)
+        .persist(false, Write::Always)
+        .property(0x68030015, QStringLiteral("TabKey"), &QvHeadTab::TabKey, &QvHeadTab::setTabKey)
+        .persist(QString(), Write::Always)
+        // Read back from a saved state, never written.
         .get(0x68030022, QStringLiteral("SelectedTabKey"), &QvHeadTab::SelectedTabKey)
+        .persist(QString(), Write::Never)
+        .load([](QvHeadTab &c, const QString &key) { c.d->selectedKey = key; })
+        .property(0x68030014, QStringLiteral("GetSelectIndex"), &QvHeadTab::GetSelectIndex, &QvHeadTab::setGetSelectIndex)
         .method(0x6003001A, QStringLiteral("LoadPage"), &QvHeadTab::LoadPage)
         .method(0x6003001B, QStringLiteral("LocateTab"), &QvHeadTab::LocateTab)
         .method(0x6003001C, QStringLiteral("Refresh"), &QvHeadTab::Refresh)
         .method(0x60030021, QStringLiteral("CancelChangeTab"), &QvHeadTab::CancelChangeTab)
         .event(1, QStringLiteral("Click"), &QvHeadTab::Click)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvHeadTab::staticMetaObject, &QvHeadTab::dispatchTable);
 } // namespace
+
+} // namespace qv::headtab
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvHeadTab>(QStringLiteral("Qv_HeadTab.QvHeadTab"));
+    registry.registerClass<qv::headtab::QvHeadTab>(QStringLiteral("Qv_HeadTab.QvHeadTab"));
 }

@@ -2,10 +2,13 @@
 // A row of up to ten page tabs across the top of a page, the selected one under a captioned bar
 // and a coloured strip under the row. It keeps no data; the host decides what a tab shows.
 #include "com/control.h"
+#include "qv_headtab_export.h"
 
 #include <memory>
 
-class QvHeadTab : public qv::com::Control
+namespace qv::headtab {
+
+class QV_HEADTAB_EXPORT QvHeadTab : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{E196D152-BA16-480B-800A-6A5165606A23}")
@@ -53,8 +56,8 @@ public:
     void CancelChangeTab();
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     // TabKey is the tab's stored key: a handler that assigns to it changes the key.
@@ -68,3 +71,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::headtab

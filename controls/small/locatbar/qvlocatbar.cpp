@@ -9,6 +9,8 @@ using qv::bar::Band;
 using qv::bar::Bar;
 using qv::bar::Tool;
 
+namespace qv::locatbar {
+
 QvLocatBar::QvLocatBar(QWidget *parent) : Control(parent), m_bar(new Bar(this))
 {
     m_bar->setObjectName(QStringLiteral("bar"));
@@ -47,13 +49,18 @@ void QvLocatBar::resizeControl()
     step("bar", [this] { model().place(m_bar, TwipsRect{0, 0, scaleWidth(), scaleHeight()}); });
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvLocatBar::staticMetaObject, [] {
+DispatchTable QvLocatBar::dispatchTable()
+{
     return DispatchBuilder<QvLocatBar>().event(1, QStringLiteral("ToolClick"), &QvLocatBar::ToolClick).table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvLocatBar::staticMetaObject, &QvLocatBar::dispatchTable);
 } // namespace
+
+} // namespace qv::locatbar
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvLocatBar>(QStringLiteral("Qv_LocatBar.QvLocatBar"));
+    registry.registerClass<qv::locatbar::QvLocatBar>(QStringLiteral("Qv_LocatBar.QvLocatBar"));
 }

@@ -2,12 +2,15 @@
 // A ready-made locator tool bar: one band of catalogue tools filling the control, every click
 // handed to the host by tool name. It decides nothing itself and keeps no state.
 #include "com/control.h"
+#include "qvlocatbar_export.h"
 
 namespace qv::bar {
 class Bar;
 }
 
-class QvLocatBar : public qv::com::Control
+namespace qv::locatbar {
+
+class QVLOCATBAR_EXPORT QvLocatBar : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{A099C7AE-D8D8-403D-91B3-9AC171110FDF}")
@@ -21,6 +24,8 @@ public:
     // The tool bar, for hosts and tests that drive it as a user would.
     qv::bar::Bar *bar() const { return m_bar; }
 
+    static qv::com::DispatchTable dispatchTable();
+
 signals:
     void ToolClick(const QString &ButtonName);
 
@@ -30,3 +35,5 @@ protected:
 private:
     qv::bar::Bar *m_bar;
 };
+
+} // namespace qv::locatbar

@@ -8,6 +8,8 @@
 
 using namespace qv::com;
 
+namespace qv::picture {
+
 namespace {
 const QString lieLeft = QStringLiteral("lieLeft");
 const QString lieTop = QStringLiteral("lieTop");
@@ -25,12 +27,9 @@ struct QvPicture::Private
     QLabel *lblName = nullptr;
     QLabel *picIco = nullptr;
 
-    OleColor backColor = SystemColor::ButtonFace;
-    OleColor defaultBackColor = SystemColor::ButtonFace;
     OleColor picBoxColor = SystemColor::ButtonFace;
     OleColor borderColor1 = 0;
     OleColor borderColor2 = 0;
-    QString caption;
     Picture icon = Picture::empty();
     qint32 icoAlign = QvPicture::picLeft;
     short disLeft = 0;
@@ -64,43 +63,37 @@ OleColor QvPicture::BackColor() const { return d->picBoxColor; }
 
 void QvPicture::setBackColor(OleColor color)
 {
-    d->backColor = color;
     d->picBoxColor = color;
     paintBackground(d->picBox, color);
     paintBackground(d->lblName, color);
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
-OleColor QvPicture::BorderColor1() const { return twipsModel().line(lieLeft).color; }
+OleColor QvPicture::BorderColor1() const { return d->borderColor1; }
 
 void QvPicture::setBorderColor1(OleColor color)
 {
     d->borderColor1 = color;
     colorLines({lieLeft, lieTop}, color);
-    notifyChanged(QStringLiteral("BorderColor1"));
 }
 
-OleColor QvPicture::BorderColor2() const { return twipsModel().line(lieRight).color; }
+OleColor QvPicture::BorderColor2() const { return d->borderColor2; }
 
 void QvPicture::setBorderColor2(OleColor color)
 {
     d->borderColor2 = color;
     colorLines({lieRight, lieBottom}, color);
-    notifyChanged(QStringLiteral("BorderColor2"));
 }
 
 QString QvPicture::Caption() const { return d->lblName->text(); }
 
 void QvPicture::setCaption(const QString &caption)
 {
-    d->caption = caption;
     d->lblName->setText(caption);
     const QSize hint = d->lblName->sizeHint();
     TwipsRect box = twipsModel().box(d->lblName->objectName());
     box.width = twipsFromPixels(hint.width());
     box.height = twipsFromPixels(hint.height());
     model().place(d->lblName, box);
-    notifyChanged(QStringLiteral("Caption"));
     resizeControl();
 }
 
@@ -110,7 +103,6 @@ void QvPicture::setIco(const Picture &icon)
 {
     d->icon = icon;
     showIcon();
-    notifyChanged(QStringLiteral("Ico"));
 }
 
 void QvPicture::showIcon()
@@ -128,7 +120,6 @@ qint32 QvPicture::IcoAlign() const { return d->icoAlign; }
 void QvPicture::setIcoAlign(qint32 align)
 {
     d->icoAlign = align;
-    notifyChanged(QStringLiteral("IcoAlign"));
     resizeControl();
 }
 
@@ -141,37 +132,11 @@ void QvPicture::setDisLeft(short twips)
     ico.left = twips;
     ico.top = (twipsModel().box(d->picBox->objectName()).height - ico.height) / 2;
     model().place(d->picIco, ico);
-    notifyChanged(QStringLiteral("DisLeft"));
 }
 
 qint32 QvPicture::hWnd() const
 {
     return qint32(winId());
-}
-
-void QvPicture::readProperties(const PropertyBag &bag)
-{
-    step("BackColor", [&] { setBackColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(d->picBoxColor)))); });
-    step("BorderColor1", [&] { setBorderColor1(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor1"), 0))); });
-    step("BorderColor2", [&] { setBorderColor2(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor2"), 0))); });
-    step("IcoAlign", [&] { setIcoAlign(longValue(bag.readProperty(QStringLiteral("IcoAlign"), 0))); });
-    step("Caption", [&] { setCaption(bag.readProperty(QStringLiteral("Caption"), QString()).toString()); });
-    step("DisLeft", [&] { setDisLeft(integerValue(bag.readProperty(QStringLiteral("DisLeft"), 0))); });
-    step("Ico", [&] {
-        d->icon = pictureValue(bag.readProperty(QStringLiteral("Ico")));
-        showIcon();
-    });
-}
-
-void QvPicture::writeProperties(PropertyBag &bag)
-{
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor), oleColorToLong(d->defaultBackColor)); });
-    step("BorderColor1", [&] { bag.writeProperty(QStringLiteral("BorderColor1"), oleColorToLong(d->borderColor1)); });
-    step("BorderColor2", [&] { bag.writeProperty(QStringLiteral("BorderColor2"), oleColorToLong(d->borderColor2)); });
-    step("Ico", [&] { bag.writeProperty(QStringLiteral("Ico"), QVariant::fromValue(d->icon), QVariant::fromValue(Picture())); });
-    step("IcoAlign", [&] { bag.writeProperty(QStringLiteral("IcoAlign"), d->icoAlign); });
-    step("Caption", [&] { bag.writeProperty(QStringLiteral("Caption"), d->caption); });
-    step("DisLeft", [&] { bag.writeProperty(QStringLiteral("DisLeft"), QVariant::fromValue(d->disLeft)); });
 }
 
 void QvPicture::resizeControl()
@@ -237,24 +202,36 @@ bool QvPicture::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvPicture::staticMetaObject, [] {
+DispatchTable QvPicture::dispatchTable()
+{
     return DispatchBuilder<QvPicture>()
         .property(0x68030006, QStringLiteral("BackColor"), &QvPicture::BackColor, &QvPicture::setBackColor)
+        .persist(SystemColor::ButtonFace)
+        .keepIfAbsent()
         .property(0x68030005, QStringLiteral("BorderColor1"), &QvPicture::BorderColor1, &QvPicture::setBorderColor1)
+        .persist(0, Write::Always)
         .property(0x68030004, QStringLiteral("BorderColor2"), &QvPicture::BorderColor2, &QvPicture::setBorderColor2)
-        .property(0x68030003, QStringLiteral("Caption"), &QvPicture::Caption, &QvPicture::setCaption)
-        .get(0x68030002, QStringLiteral("Ico"), &QvPicture::Ico)
-        .putRef(0x68030002, QStringLiteral("Ico"), &QvPicture::setIco)
+        .persist(0, Write::Always)
+        .objectProperty(0x68030002, QStringLiteral("Ico"), &QvPicture::Ico, &QvPicture::setIco)
+        .persist(Picture())
         .property(0x68030001, QStringLiteral("IcoAlign"), &QvPicture::IcoAlign, &QvPicture::setIcoAlign)
+        .persist(0, Write::Always)
+        .property(0x68030003, QStringLiteral("Caption"), &QvPicture::Caption, &QvPicture::setCaption)
+        .persist(QString(), Write::Always)
         .property(0x68030000, QStringLiteral("DisLeft"), &QvPicture::DisLeft, &QvPicture::setDisLeft)
+        .persist(0, Write::Always)
         .get(0x68030007, QStringLiteral("hWnd"), &QvPicture::hWnd)
         .event(1, QStringLiteral("Click"), &QvPicture::Click)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvPicture::staticMetaObject, &QvPicture::dispatchTable);
 } // namespace
+
+} // namespace qv::picture
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvPicture>(QStringLiteral("Qv_Picture.QvPicture"));
+    registry.registerClass<qv::picture::QvPicture>(QStringLiteral("Qv_Picture.QvPicture"));
 }

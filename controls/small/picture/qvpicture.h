@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace qv::picture {
+
 class QvPicture : public qv::com::Control
 {
     Q_OBJECT
@@ -39,8 +41,7 @@ public:
     void setDisLeft(short twips);
     qint32 hWnd() const;
 
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     void Click();
@@ -55,3 +56,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::picture

@@ -13,6 +13,8 @@
 
 using namespace qv::com;
 
+namespace qv::tab {
+
 namespace {
 
 const OleColor tabGrey = rgb(128, 128, 128);
@@ -178,7 +180,6 @@ void QvTab::setTabCount(short count)
     d->tabCount = count;
     if (count > 0)
         d->keys = QStringList(count, QString());
-    notifyChanged(QStringLiteral("TabCount"));
     RefreshTab();
 }
 
@@ -187,7 +188,6 @@ QString QvTab::TabCaption() const { return d->names; }
 void QvTab::setTabCaption(const QString &names)
 {
     d->names = names.endsWith(QLatin1Char(';')) ? names : names + QLatin1Char(';');
-    notifyChanged(QStringLiteral("TabCaption"));
     d->redrawSelection();
 }
 
@@ -250,7 +250,6 @@ void QvTab::setTabWidth(double twips)
 {
     d->tabWidth = twips;
     d->redrawSelection();
-    notifyChanged(QStringLiteral("TabWidth"));
 }
 
 void QvTab::DrawSelectdTab(short &TabIndex)
@@ -340,7 +339,6 @@ bool QvTab::ShowScBar() const { return d->showScBar; }
 void QvTab::setShowScBar(bool show)
 {
     d->showScBar = show;
-    notifyChanged(QStringLiteral("ShowScBar"));
     d->sc->setVisible(show);
 }
 
@@ -353,41 +351,8 @@ void QvTab::SetToolTipText(short &index, QString &TipText)
 
 void QvTab::readProperties(const PropertyBag &bag)
 {
-    step("AutoWidth", [&] { d->autoWidth = booleanValue(bag.readProperty(QStringLiteral("AutoWidth"), true)); });
-    step("TabCount", [&] {
-        const short count = integerValue(bag.readProperty(QStringLiteral("TabCount"), short(3)));
-        checkIndex(count, 0, SHRT_MAX, "tab count");
-        d->tabCount = count;
-        // Keys come with the tabs, so GetTabKey works on a loaded strip too.
-        d->keys = QStringList(count, QString());
-    });
-    step("TabWidth", [&] {
-        const QVariant value = bag.readProperty(QStringLiteral("TabWidth"), 1200.0);
-        bool ok = false;
-        const double width = value.toDouble(&ok);
-        if (!ok)
-            throw ComError(ComError::Code::TypeMismatch, QStringLiteral("QvTab: TabWidth is no number"));
-        d->tabWidth = width;
-    });
-    step("TabCaption", [&] {
-        d->names = bag.readProperty(QStringLiteral("TabCaption"), QStringLiteral("标签;标签;标签;标签;标签;标签;")).toString();
-    });
-    step("ShowSCBar", [&] { d->showScBar = booleanValue(bag.readProperty(QStringLiteral("ShowSCBar"), true)); });
-    d->sc->setVisible(d->showScBar);
+    Control::readProperties(bag);
     step("draw", [&] { d->redrawSelection(); });
-}
-
-void QvTab::writeProperties(PropertyBag &bag)
-{
-    step("AutoWidth", [&] { bag.writeProperty(QStringLiteral("AutoWidth"), d->autoWidth, true); });
-    step("TabWidth", [&] { bag.writeProperty(QStringLiteral("TabWidth"), d->tabWidth, 1200.0); });
-    step("TabCount", [&] {
-        bag.writeProperty(QStringLiteral("TabCount"), QVariant::fromValue(d->tabCount), QVariant::fromValue<short>(3));
-    });
-    step("TabCaption", [&] {
-        bag.writeProperty(QStringLiteral("TabCaption"), d->names, QStringLiteral("标签;标签;标签;标签;标签;标签;"));
-    });
-    step("ShowScBar", [&] { bag.writeProperty(QStringLiteral("ShowScBar"), d->showScBar, true); });
 }
 
 void QvTab::resizeControl()
@@ -426,28 +391,48 @@ bool QvTab::eventFilter(QObject *watched, QEvent *event)
     return Control::eventFilter(watched, event);
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvTab::staticMetaObject, [] {
+DispatchTable QvTab::dispatchTable()
+{
+    // A load keeps the values as they are; the strip is drawn once afterwards.
     return DispatchBuilder<QvTab>()
-        .property(0x68030006, QStringLiteral("TabCount"), &QvTab::TabCount, &QvTab::setTabCount)
-        .property(0x68030005, QStringLiteral("TabCaption"), &QvTab::TabCaption, &QvTab::setTabCaption)
         .property(0x68030004, QStringLiteral("AutoWidth"), &QvTab::AutoWidth, &QvTab::setAutoWidth)
+        .persist(true)
+        .silent()
+        .property(0x68030003, QStringLiteral("TabWidth"), &QvTab::TabWidth, &QvTab::setTabWidth)
+        .persist(1200.0)
+        .load([](QvTab &c, double twips) { c.d->tabWidth = twips; })
+        .property(0x68030006, QStringLiteral("TabCount"), &QvTab::TabCount, &QvTab::setTabCount)
+        .persist(3)
+        .load([](QvTab &c, short count) {
+            checkIndex(count, 0, SHRT_MAX, "tab count");
+            c.d->tabCount = count;
+            // Keys come with the tabs, so GetTabKey works on a loaded strip too.
+            c.d->keys = QStringList(count, QString());
+        })
+        .property(0x68030005, QStringLiteral("TabCaption"), &QvTab::TabCaption, &QvTab::setTabCaption)
+        .persist(QStringLiteral("标签;标签;标签;标签;标签;标签;"))
+        .load([](QvTab &c, const QString &names) { c.d->names = names; })
+        .property(0x68030000, QStringLiteral("ShowScBar"), &QvTab::ShowScBar, &QvTab::setShowScBar)
+        .persist(true)
         .method(0x60030007, QStringLiteral("SetTabName"), &QvTab::SetTabName)
         .method(0x6003000E, QStringLiteral("RefreshTab"), &QvTab::RefreshTab)
-        .property(0x68030003, QStringLiteral("TabWidth"), &QvTab::TabWidth, &QvTab::setTabWidth)
         .method(0x6003000F, QStringLiteral("DrawSelectdTab"), &QvTab::DrawSelectdTab)
         .method(0x60030010, QStringLiteral("SelectTab"), &QvTab::SelectTab)
         .get(0x68030002, QStringLiteral("GetSelectTabIndex"), &QvTab::GetSelectTabIndex)
         .method(0x60030013, QStringLiteral("FillScMaxValue"), &QvTab::FillScMaxValue)
         .property(0x68030001, QStringLiteral("GetTabKey"), &QvTab::GetTabKey, &QvTab::setGetTabKey)
-        .property(0x68030000, QStringLiteral("ShowScBar"), &QvTab::ShowScBar, &QvTab::setShowScBar)
         .method(0x60030014, QStringLiteral("SetToolTipText"), &QvTab::SetToolTipText)
         .event(1, QStringLiteral("Click"), &QvTab::Click)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvTab::staticMetaObject, &QvTab::dispatchTable);
 } // namespace
+
+} // namespace qv::tab
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvTab>(QStringLiteral("Qv_Tab.QvTab"));
+    registry.registerClass<qv::tab::QvTab>(QStringLiteral("Qv_Tab.QvTab"));
 }

@@ -2,10 +2,13 @@
 // A strip of tabs hanging from a common top line, the selected one drawn deeper and open towards
 // the page, with a scroll bar for tabs that do not fit. It keeps no data and shows no page.
 #include "com/control.h"
+#include "qvtab_export.h"
 
 #include <memory>
 
-class QvTab : public qv::com::Control
+namespace qv::tab {
+
+class QVTAB_EXPORT QvTab : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{EF0DFA6C-285E-40F3-AB82-4369E4473393}")
@@ -42,8 +45,10 @@ public:
     // Throws ComError (InvalidPropertyValue) below 1.
     void SetToolTipText(short &index, QString &TipText);
 
+    // Reads the persisted members, then draws the strip once.
     void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     // SelectIndex counts from 1; Caption is the shown caption without its three leading blanks.
@@ -57,3 +62,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::tab

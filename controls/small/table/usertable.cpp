@@ -13,6 +13,8 @@
 
 using namespace qv::com;
 
+namespace qv::table {
+
 namespace {
 
 const OleColor lineGrey = rgb(128, 128, 128);
@@ -99,7 +101,6 @@ void UserTable::setBackColor(OleColor color)
     for (QLineEdit *box : std::as_const(d->txt))
         setBoxColor(box, color);
     toQColor(color);
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
 OleColor UserTable::BorderColor() const { return d->borderColor; }
@@ -111,7 +112,6 @@ void UserTable::setBorderColor(OleColor color)
     for (int row = 1; row <= d->txt.size(); ++row)
         model().setLineColor(rowLine(row), color);
     updateLines();
-    notifyChanged(QStringLiteral("BorderColor"));
 }
 
 short UserTable::RowCount() const { return d->rowCount; }
@@ -161,7 +161,6 @@ void UserTable::setRowCount(short count)
         model().setLineColor(rowLine(row), d->borderColor);
         model().setLineVisible(rowLine(row), false);
     }
-    notifyChanged(QStringLiteral("RowCount"));
     ReLoad();
 }
 
@@ -177,7 +176,6 @@ void UserTable::setRowHeight(short twips)
             model().place(box, b);
         });
     }
-    notifyChanged(QStringLiteral("RowHeight"));
     ReLoad();
 }
 
@@ -202,7 +200,6 @@ QString UserTable::Title() const { return d->title; }
 void UserTable::setTitle(const QString &captions)
 {
     d->title = captions;
-    notifyChanged(QStringLiteral("Title"));
     ReLoad();
 }
 
@@ -211,7 +208,6 @@ bool UserTable::TitleFontBold() const { return d->titleBold; }
 void UserTable::setTitleFontBold(bool bold)
 {
     d->titleBold = bold;
-    notifyChanged(QStringLiteral("TitleFontBold"));
     ReLoad();
 }
 
@@ -290,37 +286,6 @@ void UserTable::initProperties()
     setTitleFontBold(false);
 }
 
-void UserTable::readProperties(const PropertyBag &bag)
-{
-    step("RowCount", [&] { d->rowCount = integerValue(bag.readProperty(QStringLiteral("RowCount"), short(3))); });
-    step("RowHeight", [&] { d->rowHeight = integerValue(bag.readProperty(QStringLiteral("RowHeight"), short(360))); });
-    step("RowCount let", [&] { setRowCount(d->rowCount); });
-    step("RowHeight let", [&] { setRowHeight(d->rowHeight); });
-    step("BorderColor", [&] {
-        setBorderColor(oleColorFromVariant(bag.readProperty(QStringLiteral("BorderColor"), oleColorToLong(lineGrey))));
-    });
-    step("BackColor", [&] {
-        setBackColor(oleColorFromVariant(
-            bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(SystemColor::Window))));
-    });
-    step("ColWidth1", [&] { setColWidth1(integerValue(bag.readProperty(QStringLiteral("ColWidth1"), short(1600)))); });
-    step("ColWidth2", [&] { setColWidth2(integerValue(bag.readProperty(QStringLiteral("ColWidth2"), short(1600)))); });
-    step("Title", [&] { setTitle(bag.readProperty(QStringLiteral("Title"), QString()).toString()); });
-    step("TitleFontBold", [&] { setTitleFontBold(booleanValue(bag.readProperty(QStringLiteral("TitleFontBold"), false))); });
-}
-
-void UserTable::writeProperties(PropertyBag &bag)
-{
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)); });
-    step("BorderColor", [&] { bag.writeProperty(QStringLiteral("BorderColor"), oleColorToLong(d->borderColor)); });
-    step("RowCount", [&] { bag.writeProperty(QStringLiteral("RowCount"), QVariant::fromValue(d->rowCount)); });
-    step("RowHeight", [&] { bag.writeProperty(QStringLiteral("RowHeight"), QVariant::fromValue(d->rowHeight)); });
-    step("ColWidth1", [&] { bag.writeProperty(QStringLiteral("ColWidth1"), QVariant::fromValue(d->colWidth1)); });
-    step("ColWidth2", [&] { bag.writeProperty(QStringLiteral("ColWidth2"), QVariant::fromValue(d->colWidth2)); });
-    step("Title", [&] { bag.writeProperty(QStringLiteral("Title"), d->title); });
-    step("TitleFontBold", [&] { bag.writeProperty(QStringLiteral("TitleFontBold"), d->titleBold); });
-}
-
 void UserTable::resizeControl() { ReLoad(); }
 
 bool UserTable::eventFilter(QObject *watched, QEvent *event)
@@ -360,25 +325,40 @@ bool UserTable::eventFilter(QObject *watched, QEvent *event)
     return false; // the text box handles the key as well
 }
 
-namespace {
-const DispatchRegistration dispatch(&UserTable::staticMetaObject, [] {
+DispatchTable UserTable::dispatchTable()
+{
     return DispatchBuilder<UserTable>()
         .property(0x68030008, QStringLiteral("BackColor"), &UserTable::BackColor, &UserTable::setBackColor)
+        .persist(SystemColor::Window, Write::Always)
         .property(0x68030007, QStringLiteral("BorderColor"), &UserTable::BorderColor, &UserTable::setBorderColor)
+        .persist(lineGrey, Write::Always)
         .property(0x68030006, QStringLiteral("RowCount"), &UserTable::RowCount, &UserTable::setRowCount)
+        .persist(3, Write::Always)
         .property(0x68030005, QStringLiteral("RowHeight"), &UserTable::RowHeight, &UserTable::setRowHeight)
+        .persist(360, Write::Always)
         .property(0x68030004, QStringLiteral("ColWidth1"), &UserTable::ColWidth1, &UserTable::setColWidth1)
+        .persist(1600, Write::Always)
+        .silent()
         .property(0x68030003, QStringLiteral("ColWidth2"), &UserTable::ColWidth2, &UserTable::setColWidth2)
+        .persist(1600, Write::Always)
+        .silent()
         .property(0x68030002, QStringLiteral("Title"), &UserTable::Title, &UserTable::setTitle)
+        .persist(QString(), Write::Always)
         .property(0x68030001, QStringLiteral("TitleFontBold"), &UserTable::TitleFontBold, &UserTable::setTitleFontBold)
+        .persist(false, Write::Always)
         .property(0x68030000, QStringLiteral("ResultString"), &UserTable::ResultString, &UserTable::setResultString)
         .method(0x6003000F, QStringLiteral("ReLoad"), &UserTable::ReLoad)
         .event(1, QStringLiteral("EndRow"), &UserTable::EndRow)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&UserTable::staticMetaObject, &UserTable::dispatchTable);
 } // namespace
+
+} // namespace qv::table
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<UserTable>(QStringLiteral("Qv_Table.UserTable"));
+    registry.registerClass<qv::table::UserTable>(QStringLiteral("Qv_Table.UserTable"));
 }

@@ -2,10 +2,13 @@
 // A small form of captioned single-line fields, one row per field, framed by line objects, with
 // a marker at the focused row. It keeps no data: the host reads and writes all values at once.
 #include "com/control.h"
+#include "qvtable_export.h"
 
 #include <memory>
 
-class UserTable : public qv::com::Control
+namespace qv::table {
+
+class QVTABLE_EXPORT UserTable : public qv::com::Control
 {
     Q_OBJECT
     Q_CLASSINFO("ClassID", "{54160001-BD3F-48CD-9814-54E65BEF7E18}")
@@ -42,8 +45,8 @@ public:
     void ReLoad();
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     // Enter in the last row.
@@ -57,3 +60,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::table

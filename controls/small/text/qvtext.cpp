@@ -13,6 +13,8 @@
 
 using namespace qv::com;
 
+namespace qv::text {
+
 namespace {
 
 constexpr double cornerTwips = 20;
@@ -85,7 +87,6 @@ void QvText::setBackColor(OleColor color)
     p.setColor(QPalette::Base, toQColor(color, p));
     d->txt->setPalette(p);
     d->txtColor = color;
-    notifyChanged(QStringLiteral("BackColor"));
 }
 
 bool QvText::Enabled() const { return d->enabled; }
@@ -94,7 +95,6 @@ void QvText::setTextEnabled(bool enabled)
 {
     d->enabled = enabled;
     d->txt->setEnabled(enabled);
-    notifyChanged(QStringLiteral("Enabled"));
 }
 
 bool QvText::BorderStyle() const { return d->border; }
@@ -103,7 +103,6 @@ void QvText::setBorderStyle(bool framed)
 {
     d->border = framed;
     d->shp->setVisible(framed);
-    notifyChanged(QStringLiteral("BorderStyle"));
 }
 
 QString QvText::Text()
@@ -116,7 +115,6 @@ void QvText::setText(const QString &text)
 {
     d->text = text;
     d->txt->setText(text);
-    notifyChanged(QStringLiteral("Text"));
 }
 
 void QvText::SelText()
@@ -130,33 +128,6 @@ void QvText::initProperties()
     d->enabled = true;
     d->border = true;
     d->text = d->txt->text();
-}
-
-void QvText::readProperties(const PropertyBag &bag)
-{
-    // A missing BackColor reads as the text box's own colour, not as black: a black field under
-    // black text would hide what the user types.
-    step("BackColor", [&] { d->backColor = oleColorFromVariant(bag.readProperty(QStringLiteral("BackColor"), oleColorToLong(d->txtColor))); });
-    step("Enabled", [&] { d->enabled = booleanValue(bag.readProperty(QStringLiteral("Enabled"), true)); });
-    step("BorderStyle", [&] { d->border = booleanValue(bag.readProperty(QStringLiteral("BorderStyle"), true)); });
-    step("Text", [&] { d->text = bag.readProperty(QStringLiteral("Text"), QString()).toString(); });
-    step("apply BackColor", [&] {
-        QPalette p = d->txt->palette();
-        p.setColor(QPalette::Base, toQColor(d->backColor, p));
-        d->txt->setPalette(p);
-        d->txtColor = d->backColor;
-    });
-    step("apply Enabled", [&] { d->txt->setEnabled(d->enabled); });
-    step("apply BorderStyle", [&] { d->shp->setVisible(d->border); });
-    step("apply Text", [&] { d->txt->setText(d->text); });
-}
-
-void QvText::writeProperties(PropertyBag &bag)
-{
-    step("BackColor", [&] { bag.writeProperty(QStringLiteral("BackColor"), oleColorToLong(d->backColor)); });
-    step("Enabled", [&] { bag.writeProperty(QStringLiteral("Enabled"), d->enabled, true); });
-    step("BorderStyle", [&] { bag.writeProperty(QStringLiteral("BorderStyle"), d->border, true); });
-    step("Text", [&] { bag.writeProperty(QStringLiteral("Text"), d->text); });
 }
 
 void QvText::resizeControl()
@@ -228,23 +199,37 @@ bool QvText::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-namespace {
-const DispatchRegistration dispatch(&QvText::staticMetaObject, [] {
+DispatchTable QvText::dispatchTable()
+{
     return DispatchBuilder<QvText>()
+        // A missing BackColor reads as the text box's own colour, not as black: a black field
+        // under black text would hide what the user types.
         .property(0x68030003, QStringLiteral("BackColor"), &QvText::BackColor, &QvText::setBackColor)
+        .persist(SystemColor::Window, Write::Always)
+        .keepIfAbsent()
         .property(0x68030002, QStringLiteral("Enabled"), &QvText::Enabled, &QvText::setTextEnabled)
+        .persist(true)
         .property(0x68030001, QStringLiteral("BorderStyle"), &QvText::BorderStyle, &QvText::setBorderStyle)
+        .persist(true)
+        // The text saved is the one last set, loaded or read by the host, not what was typed since.
         .property(0x68030000, QStringLiteral("Text"), &QvText::Text, &QvText::setText)
+        .persist(QString(), Write::Always)
+        .save([](const QvText &c) { return c.d->text; })
         .method(0x6003000B, QStringLiteral("SelText"), &QvText::SelText)
         .event(1, QStringLiteral("Click"), &QvText::Click)
         .event(2, QStringLiteral("KeyDown"), &QvText::KeyDown)
         .event(3, QStringLiteral("Change"), &QvText::Change)
         .event(4, QStringLiteral("DblClick"), &QvText::DblClick)
         .table();
-});
+}
+
+namespace {
+const DispatchRegistration registration(&QvText::staticMetaObject, &QvText::dispatchTable);
 } // namespace
+
+} // namespace qv::text
 
 QV_COM_CONTROL_LIBRARY(registry)
 {
-    registry.registerClass<QvText>(QStringLiteral("Qv_Text.QvText"));
+    registry.registerClass<qv::text::QvText>(QStringLiteral("Qv_Text.QvText"));
 }

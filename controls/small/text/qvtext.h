@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace qv::text {
+
 class QvText : public qv::com::Control
 {
     Q_OBJECT
@@ -29,8 +31,8 @@ public:
     void SelText();
 
     void initProperties() override;
-    void readProperties(const qv::com::PropertyBag &bag) override;
-    void writeProperties(qv::com::PropertyBag &bag) override;
+
+    static qv::com::DispatchTable dispatchTable();
 
 signals:
     void Click();
@@ -47,3 +49,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+} // namespace qv::text

@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 using namespace treefixture;
+using qv::tree::FrmCallNode;
+using qv::tree::FrmEditNode;
 using qv::ui::Button;
 using qv::ui::ScriptedDialogs;
 

@@ -2,6 +2,8 @@
 // node clicks and the in-place rename, creation by programmatic identifier.
 #include "treefixture.h"
 
+#include <QKeyEvent>
+
 #include "bar/bar.h"
 #include "com/extender.h"
 #include "com/registry.h"
@@ -165,6 +167,26 @@ TEST_F(ControlTest, shouldRaiseNodeClickAndDoubleClickWithTheSelectedIdAndText)
     EXPECT_EQ(clicks[0], (QVariantList{short(0), QStringLiteral("大")})) << "beyond 16 bits the ID reads 0";
     EXPECT_EQ(clicks[1], (QVariantList{short(3), QStringLiteral("C2")}));
     EXPECT_EQ(clicks[2], (QVariantList{short(3), QStringLiteral("C2")}));
+}
+
+TEST_F(ControlTest, shouldRaiseNodeClickWhenAKeyMovesTheSelection)
+{
+    // Given the tree shown with a node selected, and a host listening to NodeClick
+    QList<QVariantList> clicks;
+    qv::com::connectEvent(tree.get(), 1, tree.get(), [&](QVariantList &a) { clicks << a; });
+    tree->show();
+    select("A2");
+    const QString before = view().selectedNode()->key();
+
+    // When the user presses the down arrow
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(view().widget(), &down);
+
+    // Then the host hears of the node now selected, as after a click on it
+    const QString after = view().selectedNode()->key();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks[0], (QVariantList{call(tree.get(), id::GetSelectedNodeID), view().selectedNode()->text()}));
 }
 
 namespace {

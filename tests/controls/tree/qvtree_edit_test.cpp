@@ -7,6 +7,7 @@
 
 using namespace treefixture;
 using qv::tree::TreeCommandError;
+using qv::ui::TreeNode;
 
 namespace {
 
@@ -128,11 +129,12 @@ TEST_F(EditTest, shouldLeaveNoOCodeShiftBehindWhenTheAddFails)
     EXPECT_EQ(view().count(), 7);
 }
 
-TEST_F(EditTest, shouldSwapWithTheNeighbourReloadKeepExpandedPlacesAndRaiseMoveNode)
+TEST_F(EditTest, shouldSwapWithTheNeighbourInPlaceAndRaiseMoveNode)
 {
-    // Given P expanded and C2 selected
+    // Given P expanded and C2 selected, and a host holding C2's node object
     view().node("A1")->setExpanded(true);
     select("A3");
+    TreeNode *held = view().node("A3");
     auto moves = std::make_shared<int>(0);
     qv::com::connectEvent(tree.get(), 8, tree.get(), [moves](QVariantList &) { ++*moves; });
 
@@ -145,6 +147,9 @@ TEST_F(EditTest, shouldSwapWithTheNeighbourReloadKeepExpandedPlacesAndRaiseMoveN
     EXPECT_EQ(view().selectedNode()->key(), "A3");
     EXPECT_TRUE(view().node("A1")->expanded());
     EXPECT_EQ(*moves, 1);
+    // The nodes were moved, not made again: the host's object still is C2
+    ASSERT_TRUE(held->isValid());
+    EXPECT_EQ(held->text(), "C2");
 
     // When it moves up again, being first: nothing changes and no event is raised
     call(tree.get(), id::MoveUp);
@@ -164,6 +169,103 @@ TEST_F(EditTest, shouldSwapWithTheNeighbourReloadKeepExpandedPlacesAndRaiseMoveN
     view().selectedNode()->setSelected(false);
     call(tree.get(), id::MoveDown);
     EXPECT_EQ(*moves, 3);
+}
+
+namespace {
+
+// The tree a fresh load of the same table shows: shape and node keys in index order.
+QString freshLoad(const QString &file)
+{
+    QvTree fresh;
+    fresh.readProperties(qv::com::PropertyBag());
+    call(&fresh, id::LoadTree, {file, QStringLiteral("Tree")});
+    return shapeOf(*fresh.treeView()) + QLatin1Char('|') + keysOf(*fresh.treeView());
+}
+
+QString expandedKeys(const qv::ui::TreeView &view)
+{
+    QStringList keys;
+    for (int i = 1; i <= view.count(); ++i)
+        if (view.expandedAt(i))
+            keys << view.keyAt(i);
+    return keys.join(QLatin1Char(','));
+}
+
+} // namespace
+
+TEST_F(TreeTest, shouldLeaveAMovedTreeAsALoadOrdersAndNumbersItWithEachNodesOwnExpansion)
+{
+    // Given two roots with subtrees of different sizes, the first expanded and its grandchild
+    // open, the second collapsed, and a node added after the load (numbered last)
+    const QString file = makeDb({{1, 0, 1, "甲"}, {2, 1, 2, "甲一"}, {3, 2, 3, "甲一一"}, {4, 1, 4, "甲二"},
+                                 {5, 0, 5, "乙"}, {6, 5, 6, "乙一"}, {7, 0, 7, "丙"}});
+    load(file);
+    select("A6");
+    call(tree.get(), id::AddNextNode, {QStringLiteral("乙二")});
+    view().node("A1")->setExpanded(true);
+    view().node("A2")->setExpanded(true);
+    view().node("A5")->setExpanded(false);
+
+    // When the first root moves down past the second
+    select("A1");
+    call(tree.get(), id::MoveDown);
+
+    // Then order and indexes are those of a fresh load of the table, the moved node is selected,
+    // and every node kept its own expansion
+    EXPECT_EQ(shapeOf(view()) + '|' + keysOf(view()), freshLoad(file));
+    EXPECT_EQ(shapeOf(view()), "乙(乙一,乙二),甲(甲一(甲一一),甲二),丙");
+    EXPECT_EQ(view().selectedNode()->key(), "A1");
+    EXPECT_EQ(call(tree.get(), id::GetSelectedNodeIndex).toInt(), 4);
+    EXPECT_EQ(expandedKeys(view()), "A1,A2");
+
+    // When it moves back up among children, too
+    select("A8");
+    call(tree.get(), id::MoveUp);
+    EXPECT_EQ(shapeOf(view()) + '|' + keysOf(view()), freshLoad(file));
+    EXPECT_EQ(view().selectedNode()->key(), "A8");
+}
+
+TEST_F(TreeTest, shouldShowWhatTheTableHoldsAfterAMoveWhenTheTableOrSettingsChangedSinceTheLoad)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QVariantList> rows;
+        const char *change; // SQL run after the load, "" for none
+        const char *shape;  // after C2 moves up
+    };
+    const Case cases[] = {
+        // Equal OCodes: the swap changes nothing in the table, so nothing moves
+        {"TiedOCodes", {{1, 0, 1, "P"}, {2, 1, 3, "C1"}, {3, 1, 3, "C2"}}, "", "P(C1,C2)"},
+        // A tie with a third sibling: the table orders the moved record by its ID
+        {"TieWithAnother", {{1, 0, 1, "P"}, {5, 1, 3, "X"}, {6, 1, 3, "Y"}, {3, 1, 7, "C2"}}, "", "P(C2,X,Y)"},
+        // A sibling added by another program: the tree is loaded again and shows it
+        {"SiblingAddedElsewhere", {{1, 0, 1, "P"}, {2, 1, 3, "C1"}, {3, 1, 5, "C2"}},
+         "INSERT INTO Tree (ID, ParentID, OCode, Name) VALUES (9, 1, 9, 'C9')", "P(C2,C1,C9)"},
+    };
+    for (const Case &c : cases) {
+        const QString file = makeDb(c.rows, QString::fromLatin1(c.name) + ".mdb");
+        load(file);
+        view().node("A1")->setExpanded(true);
+        if (*c.change)
+            execute(file, QString::fromLatin1(c.change));
+        select("A3");
+        call(tree.get(), id::MoveUp);
+        EXPECT_EQ(shapeOf(view()), c.shape) << c.name;
+        EXPECT_EQ(shapeOf(view()) + '|' + keysOf(view()), freshLoad(file)) << c.name;
+        EXPECT_TRUE(view().node("A1")->expanded()) << c.name;
+    }
+
+    // A state filter given after the load takes effect at the move's load, as at any load
+    const QString file = makeDb({{1, 0, 1, "P"}, {2, 1, 3, "C1"}, {3, 1, 5, "C2"}}, "filter.mdb");
+    load(file);
+    execute(file, "UPDATE Tree SET State=2 WHERE ID<>2");
+    short state = 2;
+    tree->SetNodeState(state);
+    select("A3");
+    call(tree.get(), id::MoveUp);
+    EXPECT_EQ(shapeOf(view()), "P(C2)");
+    EXPECT_EQ(view().selectedNode()->key(), "A3");
 }
 
 TEST_F(EditTest, shouldDeleteTheSelectedSubtreeFromTableAndTree)

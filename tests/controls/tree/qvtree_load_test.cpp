@@ -5,6 +5,8 @@
 #include "dao/daoerror.h"
 #include "ui/treeerror.h"
 
+#include <limits>
+
 using namespace treefixture;
 
 namespace {
@@ -144,15 +146,19 @@ TEST_F(LoadTest, shouldGiveNothingSelectedForAnEmptyTable)
     EXPECT_THROW(call(tree.get(), id::GetNode, {short(1)}), qv::ui::TreeError);
 }
 
-TEST_F(LoadTest, shouldCheckTheTableNameBeforeItReachesSqlAndKeepTheShownTree)
+TEST_F(LoadTest, shouldCheckTheTableNameBeforeItReachesSqlAndClearTheTreeOfTheOldTable)
 {
-    load(file);
-    for (const char *name : {"Tree; DROP TABLE Tree", "Tree WHERE 1=1 --", "Nope"})
+    for (const char *name : {"Tree; DROP TABLE Tree", "Tree WHERE 1=1 --", "Nope"}) {
+        load(file);
         EXPECT_THROW(load(file, QString::fromUtf8(name)), qv::dao::DaoError) << name;
-    EXPECT_EQ(view().count(), 7);
+        // The control already names the new table: no node of the old one is left to act on
+        EXPECT_EQ(call(tree.get(), id::GetNodeCount).toInt(), 0) << name;
+        EXPECT_EQ(call(tree.get(), id::GetSelectedNodeID).toInt(), 0) << name;
+    }
     EXPECT_EQ(records(file).size(), 11);
     // Letter case of a real table does not matter
     EXPECT_NO_THROW(load(file, "tree"));
+    EXPECT_EQ(view().count(), 7);
 }
 
 TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
@@ -162,7 +168,30 @@ TEST_F(LoadTest, shouldFailOnADuplicateIdAndOnAMissingColumn)
                  "INSERT INTO T VALUES (1, 0, 1, 'a'); INSERT INTO T VALUES (1, 0, 2, 'b');"
                  "CREATE TABLE U (ID LONG, ParentID LONG, OCode LONG);");
     EXPECT_THROW(load(bad, "T"), qv::ui::TreeError);
+    // The nodes before the duplicate stay
+    EXPECT_EQ(keysOf(view()), "A1");
     EXPECT_THROW(load(bad, "U"), qv::dao::DaoError);
+
+    // A duplicate ID that leads back into its own subtree ends the load too, at the duplicate
+    execute(bad, "CREATE TABLE L (ID LONG, ParentID LONG, OCode LONG, Name TEXT(50));"
+                 "INSERT INTO L VALUES (5, 0, 1, 'a'); INSERT INTO L VALUES (6, 5, 2, 'b');"
+                 "INSERT INTO L VALUES (5, 6, 3, 'c'); INSERT INTO L VALUES (7, 0, 4, 'd');");
+    EXPECT_THROW(load(bad, "L"), qv::ui::TreeError);
+    EXPECT_EQ(shapeOf(view()), "a(b)");
+}
+
+TEST_F(TreeTest, shouldKeyEveryNodeByItsRecordIdOfAnySignAndReadTheIdBack)
+{
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    load(makeDb({{12, 0, 4, "十二"}, {-5, 0, 2, "负五"}, {0, -1, 3, "零"}, {lowest, 0, 1, "最小"}}));
+    EXPECT_EQ(keysOf(view()), "A-9223372036854775808,A-5,A0,A12");
+    const struct
+    {
+        QVariant node;
+        int id;
+    } cases[] = {{2, -5}, {3, 0}, {4, 12}, {QStringLiteral("A-5"), -5}, {1, 0} /* beyond 16 bits */};
+    for (const auto &c : cases)
+        EXPECT_EQ(call(tree.get(), id::GetNodeID, {c.node}).toInt(), c.id) << c.node.toString().toStdString();
 }
 
 TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)
@@ -177,4 +206,48 @@ TEST_F(LoadTest, shouldHandTheHostTheLiveNodeObject)
     EXPECT_TRUE(view().expandedAt(1));
     EXPECT_EQ(view().node(1)->image(), 18);
     EXPECT_EQ(qv::com::invoke(object, QStringLiteral("Key"), InvokeKind::PropertyGet).toString(), "A1");
+}
+
+TEST_F(LoadTest, shouldAnswerANodesRelativesPathAndTagLateBoundWithNothingForAMissingRelative)
+{
+    // Given the shown tree 甲(甲一(甲一一),甲二),乙(乙一(大号)) and the node objects of 甲 and 甲一
+    load(file);
+    auto nodeOf = [&](const char *key) {
+        return call(tree.get(), id::GetNode, {short(view().indexOf(QString::fromLatin1(key)))}).value<QObject *>();
+    };
+    auto get = [](QObject *node, const char *member) {
+        return qv::com::invoke(node, QString::fromLatin1(member), InvokeKind::PropertyGet);
+    };
+    auto keyOf = [&](QObject *node, const char *member) {
+        QObject *relative = get(node, member).value<QObject *>();
+        return relative ? get(relative, "Key").toString() : QStringLiteral("Nothing");
+    };
+    QObject *first = nodeOf("A1");
+    QObject *child = nodeOf("A2");
+
+    // Then the relatives are the tree's nodes, Nothing where there is none
+    struct Case
+    {
+        QObject *node;
+        const char *member;
+        const char *key;
+    };
+    for (const Case &c : {Case{first, "Parent", "Nothing"}, Case{first, "Child", "A2"}, Case{first, "Next", "A5"},
+                          Case{first, "Previous", "Nothing"}, Case{child, "Parent", "A1"}, Case{child, "Child", "A4"},
+                          Case{child, "Next", "A3"}, Case{child, "Previous", "Nothing"},
+                          Case{nodeOf("A3"), "Previous", "A2"}, Case{nodeOf("A3"), "Next", "Nothing"},
+                          Case{nodeOf("A4"), "Child", "Nothing"}})
+        EXPECT_EQ(keyOf(c.node, c.member), QString::fromLatin1(c.key)) << c.member;
+    // A relative is the same live object GetNode gives
+    EXPECT_EQ(get(child, "Parent").value<QObject *>(), first);
+
+    // And the path runs from the top-level node's text down, joined by "\"
+    EXPECT_EQ(get(nodeOf("A4"), "FullPath").toString(), QStringLiteral("甲\\甲一\\甲一一"));
+    EXPECT_EQ(get(first, "FullPath").toString(), QStringLiteral("甲"));
+
+    // And a tag keeps what the host put there, Empty before
+    EXPECT_FALSE(get(child, "Tag").isValid());
+    qv::com::invoke(child, QStringLiteral("Tag"), InvokeKind::PropertyPut, {QStringLiteral("a.KXJG")});
+    EXPECT_EQ(get(nodeOf("A2"), "Tag").toString(), "a.KXJG");
+    EXPECT_EQ(view().node("A2")->property("Tag").toString(), "a.KXJG");
 }

@@ -24,6 +24,7 @@
 namespace treefixture {
 
 using qv::com::InvokeKind;
+using qv::tree::QvTree;
 
 namespace id {
 constexpr int NodeImgIndex = 0x68030002;

@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplemate.h"
 #include "sampleresources.h"
 
 #include "dao/recordset.h"
@@ -69,7 +70,7 @@ QStringList databasesUnder(const QString &root)
     while (it.hasNext()) {
         const QString f = it.next();
         const QString ext = QFileInfo(f).suffix().toUpper();
-        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG"}.contains(ext))
+        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG", "KXFL"}.contains(ext))
             files << f;
     }
     files.sort();
@@ -109,6 +110,9 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                app + "System/MatePriceIndex.mdb",
                                app + "System/MateIndex.mdb",
                                app + "System/DEIndex.mdb",
+                               app + "System/CalcKey.mdb",
+                               app + "System/ParaFL.mdb",
+                               app + "System/Other_GZF.mdb",
                                s_sample.userPriceFile,
                                s_sample.mateLibrary,
                                s_sample.deLibrary,
@@ -117,8 +121,10 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.priceFolder + kPriceIndexName,
                                s_sample.priceFolder + s_sample.basePriceFile,
                                s_sample.priceFolder + s_sample.marketPriceFile,
+                               s_sample.dataPath + "System/ParaFL.mdb",
+                               s_sample.dataPath + "System/其他费率标准.KXFL",
                                s_sample.workDBFullName};
-    QStringList sortedExpected = expected;
+    QStringList sortedExpected = expected + MateSampleFiles(s_sample);
     sortedExpected.sort();
     // Then the folder holds exactly these, each a database with a KeyInfo table
     EXPECT_EQ(databasesUnder(s_sample.root), sortedExpected);

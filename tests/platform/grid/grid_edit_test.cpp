@@ -186,6 +186,28 @@ TEST_F(EditFixture, shouldHandKeyDownTheVirtualKeyCodeAndConsumeItWhenZeroed)
     EXPECT_EQ(std::max(grid.row(), grid.rowSel()), 3);
 }
 
+TEST_F(EditFixture, shouldHandKeysInTheEditorToKeyDownEditAndCommitWhenTheHandlerMovesOn)
+{
+    QStringList keys;
+    QObject::connect(&grid, &Grid::keyDownEdit, [&](int r, int c, int &code, int) {
+        keys << QStringLiteral("%1,%2:%3").arg(r).arg(c).arg(code);
+        if (code == 13)
+            grid.setCol(c + 1); // Enter moves on, which ends the edit
+        if (code == 27)
+            code = 0;
+    });
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(1, 1));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Escape); // consumed: the edit stays open
+    EXPECT_TRUE(grid.isEditing());
+    pressEnter(editor);
+    EXPECT_EQ(keys.join(QLatin1Char('/')), QStringLiteral("1,1:55/1,1:27/1,1:13"));
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1/validate 1,1 7/after 1,1 7")) << "one commit";
+    EXPECT_EQ(grid.col(), 2);
+    EXPECT_FALSE(grid.isEditing());
+}
+
 TEST_F(EditFixture, shouldReportMouseEventsWithTheCellUnderThePointer)
 {
     QStringList mouse;

@@ -214,6 +214,33 @@ TEST(GridMembers, shouldMergeEqualNeighbouringCellsOnlyInMarkedRows)
     EXPECT_EQ(g.columnSpan(0, 0), 1);
 }
 
+TEST(GridMembers, shouldMergeMarkedColumnsDownAndMarkedRowsAcrossWhatIsLeft)
+{
+    // The heading block of a rate table: column 0 joins its two heading rows, row 0 its columns.
+    Grid g;
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    g.setCols(4);
+    g.setRows(4);
+    g.setCell(qv::grid::CellProperty::Text, 0, 0, 1, 0, QStringLiteral("工程所在地"));
+    g.setCell(qv::grid::CellProperty::Text, 0, 1, 0, 3, QStringLiteral("路线"));
+    g.setTextMatrix(2, 0, QStringLiteral("甲"));
+    g.setTextMatrix(3, 0, QStringLiteral("乙"));
+    g.setMergeCells(1);
+    g.setMergeCol(0, true);
+    g.setMergeRow(0, true);
+    ASSERT_TRUE(g.rowShown(0)); // brings the view up to date
+    EXPECT_EQ(g.rowSpan(0, 0), 2);
+    EXPECT_EQ(g.columnSpan(0, 0), 1) << "the cell of the column's span takes no row span";
+    EXPECT_EQ(g.columnSpan(0, 1), 3);
+    EXPECT_EQ(g.rowSpan(2, 0), 1) << "different texts stay apart";
+    // A hidden row breaks the run: rows joined must be shown one under the other
+    g.setTextMatrix(2, 0, QStringLiteral("工程所在地"));
+    g.setRowHidden(1, true);
+    ASSERT_TRUE(g.rowShown(0));
+    EXPECT_EQ(g.rowSpan(0, 0), 1);
+}
+
 TEST(GridMembers, shouldFindRowsAndColumnsByTextAndKey)
 {
     Grid g;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -81,6 +82,86 @@ TEST_F(TreeViewTest, shouldRefuseADuplicateKeyAnEmptyKeyAndAMissingRelative)
     EXPECT_THROW(tree.node("Z"), TreeError);
     EXPECT_EQ(tree.count(), 5) << "a refused add leaves no node behind";
     EXPECT_EQ(tree.findNode("Z"), nullptr);
+}
+
+TEST(TreeViewBatch, shouldAddABatchAsAddingOneByOneWouldAndStopAtTheFirstRefusedNode)
+{
+    // Given a tree with one node and check boxes on, and a batch below and beside it
+    TreeView tree;
+    tree.setCheckboxes(true);
+    tree.add({}, Rel::Last, "Z", "Z");
+    const std::vector<TreeView::NewNode> batch{
+        {-1, "A", "A", 1, 1}, {0, "A1", "A1", 2, 3}, {1, "A11", "A11"}, {0, "A2", "A2"}, {-1, "B", "B"}};
+
+    // When it is added at once
+    tree.addNodes(batch);
+
+    // Then the nodes stand where one add after another puts them, numbered in batch order, with
+    // their pictures and check boxes
+    EXPECT_EQ(shapeOf(tree), "Z,A(A1(A11),A2),B");
+    QStringList byIndex;
+    for (int i = 1; i <= tree.count(); ++i)
+        byIndex << tree.keyAt(i);
+    EXPECT_EQ(byIndex.join(','), "Z,A,A1,A11,A2,B");
+    EXPECT_EQ(tree.node("A1")->selectedImage(), 3);
+    EXPECT_FALSE(tree.widget()->topLevelItem(1)->icon(0).isNull());
+    EXPECT_TRUE(tree.widget()->topLevelItem(1)->data(0, Qt::CheckStateRole).isValid());
+
+    // And a batch with a used key, an empty key or a parent not given before stops there,
+    // keeping the nodes before it
+    struct Refused
+    {
+        std::vector<TreeView::NewNode> nodes;
+        const char *shape;
+    };
+    const Refused refused[] = {
+        {{{-1, "C", "C"}, {0, "A1", "again"}, {-1, "D", "D"}}, "C"},
+        {{{-1, "C", "C"}, {0, "", "no key"}}, "C"},
+        {{{-1, "C", "C"}, {2, "C1", "later parent"}}, "C"},
+        {{{-1, "C", "C"}, {0, "C", "itself"}}, "C"},
+    };
+    for (const Refused &r : refused) {
+        TreeView other;
+        other.add({}, Rel::Last, "A1", "A1");
+        EXPECT_THROW(other.addNodes(r.nodes), TreeError) << r.shape;
+        EXPECT_EQ(shapeOf(other), QStringLiteral("A1,") + QString::fromLatin1(r.shape));
+        EXPECT_EQ(other.count(), 2);
+    }
+}
+
+TEST_F(TreeViewTest, shouldArrangeChildrenInPlaceKeepingExpansionSelectionAndHandles)
+{
+    // Given A(A0,A1),AB,B with A and A1's own child open, A1 selected, and a handle on A
+    tree.add("A1", Rel::Child, "A11", "A11");
+    tree.node("A")->setExpanded(true);
+    tree.node("A1")->setExpanded(true);
+    tree.node("A1")->setSelected(true);
+    TreeNode *a = tree.node("A");
+
+    // When the top level is put into another order, and A's children too
+    tree.arrangeChildren({}, {"B", "A", "AB"});
+    tree.arrangeChildren("A", {"A1", "A0"});
+
+    // Then the nodes stand in that order with their subtrees, expansion and selection, the
+    // handle still names A, and the add order is untouched until renumbered
+    EXPECT_EQ(shapeOf(tree), "B,A(A1(A11),A0),AB");
+    EXPECT_TRUE(tree.node("A")->expanded());
+    EXPECT_TRUE(tree.node("A1")->expanded());
+    EXPECT_EQ(tree.selectedNode()->key(), "A1");
+    EXPECT_TRUE(a->isValid());
+    EXPECT_EQ(a->index(), 1);
+    tree.renumberInDisplayOrder();
+    QStringList byIndex;
+    for (int i = 1; i <= tree.count(); ++i)
+        byIndex << tree.keyAt(i);
+    EXPECT_EQ(byIndex.join(','), "B,A,A1,A11,A0,AB");
+    EXPECT_EQ(tree.childKeys({}), (QStringList{"B", "A", "AB"}));
+
+    // And an order that does not name each child once changes nothing
+    EXPECT_THROW(tree.arrangeChildren({}, {"B", "A"}), TreeError);
+    EXPECT_THROW(tree.arrangeChildren({}, {"B", "A", "A"}), TreeError);
+    EXPECT_THROW(tree.arrangeChildren("Z", {}), TreeError);
+    EXPECT_EQ(shapeOf(tree), "B,A(A1(A11),A0),AB");
 }
 
 TEST_F(TreeViewTest, shouldChangeTheTreeAtOnceThroughANodeHandle)
@@ -199,6 +280,53 @@ TEST(TreeViewMouse, shouldReportPressesAndLeaveTheSelectionOnARightPress)
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).value<TreeNode *>()->key(), "A");
     EXPECT_EQ(doubles.count(), 1);
+}
+
+TEST(TreeViewKeyboard, shouldReportAKeyThatMovesTheSelectionAsAClick)
+{
+    // Given a shown tree of an expanded parent with two children and a second root
+    TreeView tree;
+    tree.resize(200, 200);
+    tree.add({}, Rel::Last, "A", "甲");
+    tree.add("A", Rel::Child, "A1", "甲一");
+    tree.add("A", Rel::Child, "A2", "甲二");
+    tree.add({}, Rel::Last, "B", "乙");
+    tree.node("A")->setExpanded(true);
+    tree.show();
+    tree.node("A")->setSelected(true);
+    QSignalSpy clicks(&tree, &TreeView::nodeClick);
+
+    struct Step
+    {
+        int key;
+        QString text;
+        const char *selected; // afterwards; "" when the key reports nothing
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, {}, "A1"}, {Qt::Key_Down, {}, "A2"}, {Qt::Key_End, {}, "B"},
+        {Qt::Key_Down, {}, ""}, // already the last node: nothing moves, nothing is reported
+        {Qt::Key_Home, {}, "A"},  {Qt::Key_Right, {}, "A1"}, {Qt::Key_Left, {}, "A"},
+        {0, QStringLiteral("乙"), "B"}, // typing a node's first letter
+    };
+    for (const Step &step : steps) {
+        const int before = int(clicks.count());
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier, step.text);
+        QCoreApplication::sendEvent(tree.widget(), &press);
+        if (!*step.selected) {
+            EXPECT_EQ(clicks.count(), before) << step.key;
+            continue;
+        }
+        // Then each key that selected a node reports it once, as a click on it would
+        ASSERT_EQ(clicks.count(), before + 1) << step.selected;
+        EXPECT_EQ(clicks.last().at(0).value<TreeNode *>()->key(), step.selected);
+        EXPECT_EQ(tree.selectedNode()->key(), step.selected);
+    }
+
+    // A selection made by a call is no click
+    const int before = int(clicks.count());
+    tree.node("A2")->setSelected(true);
+    tree.selectAt(1);
+    EXPECT_EQ(clicks.count(), before);
 }
 
 TEST(ImageListStandard, shouldHoldTwentyPicturesOfSixteenPixelsNumberedFromOne)

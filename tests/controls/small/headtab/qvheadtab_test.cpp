@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace qv::com;
+using qv::headtab::QvHeadTab;
 
 namespace {
 

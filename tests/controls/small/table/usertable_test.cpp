@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace qv::com;
+using qv::table::UserTable;
 
 namespace {
 
