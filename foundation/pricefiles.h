@@ -42,10 +42,11 @@ std::optional<double> ReadUserPrice(const dao::Database &p_PriceFile, qint32 p_M
 // Adds the resource's row or sets the price of its first row. Errors: DaoError.
 void WriteUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
                     const QString &p_DEKey, double p_Price);
-// Makes p_FullName an empty user price file: a copy of p_AppPath + "System/JG.mdb", replacing a
-// file of that name only once the copy is complete. Errors: PriceError naming the file (missing
-// template, a link standing in the target's place, a target that cannot be written; an existing
-// file then stays as it was).
+// Makes p_FullName an empty user price file: a copy of p_AppPath + "System/JG.mdb" by the journal
+// rule of dao::Engine, replacing a file of that name only once the copy is complete.
+// Errors: PriceError naming the file (missing template, a link standing in the target's place, a
+// target that cannot be written or is held by another handle; an existing file then stays as it
+// was).
 void CreateUserPriceFile(const QString &p_AppPath, const QString &p_FullName);
 
 // Copies the empty template p_AppPath + "System/" + p_IndexName into p_Folder when the folder
