@@ -239,8 +239,13 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
     list.Show();
 
     QStringList installed;
+    QSet<QString> fetched;
     for (int i = 1; i <= list.GetUpdateCount(); ++i) {
         const QString name = list.GetUpdateName(i);
+        // A file the index lists twice (letter case aside, as the index compares names) is one file.
+        if (fetched.contains(name.toCaseFolded()))
+            continue;
+        fetched.insert(name.toCaseFolded());
         if (DownloadPriceFile(p_MateKey, p_AppPath, p_DataPath, name))
             installed.append(name);
     }

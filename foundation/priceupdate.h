@@ -16,14 +16,14 @@ namespace qv {
 QString PriceStagingFolder(const QString &p_AppPath);
 
 // Fetches the server's index for p_MateKey, lets the user choose price files in the update list
-// dialog, fetches each with DownloadPriceFile, takes the rows of the installed files into the
-// local price index, and shows "完成[ n ]个价格文件的更新" once the list was shown (n = files
-// installed). Ends silently when the index was not fetched or its archive holds no fresh
-// "MatePriceIndex.mdb". The unpacked index is removed in every case, and temporaries a killed
-// run left in the staging and price folders are removed first. The server's index is read under
-// the limits of a file from outside (OpenUntrustedDB). When the local index cannot take the rows
-// of the installed files (a full disk, say), the user is told why before the final message, and
-// the local index is unchanged.
+// dialog, fetches each with DownloadPriceFile (a name ticked twice, letter case aside, once),
+// takes the rows of the installed files into the local price index, and shows
+// "完成[ n ]个价格文件的更新" once the list was shown (n = files installed). Ends silently when
+// the index was not fetched or its archive holds no fresh "MatePriceIndex.mdb". The unpacked
+// index is removed in every case, and temporaries a killed run left in the staging and price
+// folders are removed first. The server's index is read under the limits of a file from outside
+// (OpenUntrustedDB). When the local index cannot take the rows of the installed files (a full
+// disk, say), the user is told why before the final message, and the local index is unchanged.
 // Errors: PriceError when p_MateKey is not a plain name; std::runtime_error naming the folder when
 // a staging folder cannot be created; dao::DaoError naming the file when either index cannot be
 // read while the list loads; those of the dialog service.

@@ -390,8 +390,10 @@ void run(const uint8_t *bytes, size_t size)
     qv::ui::installDialogBackend(previous);
     sandbox->check(user, mode.holdA, listShown);
     holder.reset();
-    // What a shown dialog's event loop would deliver: the grid's queued layout work.
+    // What the host's event loop does between two updates: deliver the grid's queued layout work
+    // and delete the sockets and transfers let go of (deleteLater).
     QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

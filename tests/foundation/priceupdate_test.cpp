@@ -249,6 +249,29 @@ TEST_F(PriceUpdateTest, shouldNeverFetchOrInstallTheIndexAsIfItWereAPriceFile)
     EXPECT_TRUE(localListing().contains(Mine));
 }
 
+TEST_F(PriceUpdateTest, shouldFetchAFileListedTwiceOnceAndCountItOnce)
+{
+    // Given a server index that lists a.KXJG in two groups, once in other letter case
+    serve(QStringLiteral("MatePriceIndex.rar"),
+          makeZip({{"MatePriceIndex.mdb",
+                    indexBytes({{1, 0, QStringLiteral("甲"), {}, {}, {}},
+                                {2, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")},
+                                {3, 0, QStringLiteral("乙"), {}, {}, {}},
+                                {4, 3, QStringLiteral("新价格"), QStringLiteral("A.kxjg"), {}, {}}})}}));
+    answerDownload();
+    answerList({A, QStringLiteral("A.kxjg")});
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When both rows are ticked
+    UpdatePriceFiles(kKey, app, data);
+
+    // Then the file is fetched and counted once
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("完成[ 1 ]个价格文件的更新")});
+    EXPECT_EQ(server.requestTargets().filter(QStringLiteral("/a.rar"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_EQ(priceFile(A), "new a");
+}
+
 TEST_F(PriceUpdateTest, shouldKeepOldFileWhenDownloadIsCancelledMidway)
 {
     // Given a slowly served archive
