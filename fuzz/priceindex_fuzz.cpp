@@ -245,6 +245,7 @@ struct Sandbox
     {
         QDir(work).removeRecursively();
         QDir(serverFolder).removeRecursively();
+        server->clearRequestTargets();
         QDir().mkpath(app + QStringLiteral("Temp"));
         write(localIndex, localBytes);
         write(priceFolder + QStringLiteral("a.KXJG"), oldABytes);

@@ -93,6 +93,8 @@ void HttpServer::serveFolder(const QString &folder) { m_folder = folder; }
 
 QStringList HttpServer::requestTargets() const { return m_targets; }
 
+void HttpServer::clearRequestTargets() { m_targets.clear(); }
+
 HttpResponse HttpServer::answerFor(const QString &path) const
 {
     const auto found = m_responses.constFind(path);

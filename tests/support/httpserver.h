@@ -56,6 +56,7 @@ public:
 
     // Request targets as they arrived on the wire (still percent-encoded), in order.
     QStringList requestTargets() const;
+    void clearRequestTargets();
 
 private:
     struct Connection;
