@@ -1,8 +1,10 @@
 #include "demowindow.h"
 
 #include "calcmodepane.h"
+#include "cataloguepane.h"
 #include "eventlog.h"
 #include "matepane.h"
+#include "workinfopane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -126,7 +128,24 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 400, 140});
-    layout->addWidget(split, 1);
+    // The project information of the current work, a column of the top row.
+    auto *infoPane = new QWidget;
+    m_workInfo = new WorkInfoPane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(infoPane, QStringLiteral("项目信息"), QStringLiteral("hedProjectInfo"))->addWidget(m_workInfo, 1);
+    body->addWidget(infoPane);
+    body->setSizes({240, 430, 290, 320});
+    auto *cataloguePane = new QWidget;
+    m_catalogue = new CataloguePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(cataloguePane, QStringLiteral("材料与定额目录"), QStringLiteral("hedCatalogue"))->addWidget(m_catalogue, 1);
+    auto *columns = new QSplitter(Qt::Horizontal);
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(split);
+    columns->addWidget(cataloguePane);
+    columns->setStretchFactor(0, 1);
+    columns->setSizes({1100, 440});
+    layout->addWidget(columns, 1);
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));
@@ -367,6 +386,7 @@ void DemoWindow::setWork(short p_WorkID)
     }
     m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);
+    m_workInfo->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

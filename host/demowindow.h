@@ -13,8 +13,10 @@ class QVBoxLayout;
 namespace qv::demo {
 
 class CalcModePane;
+class CataloguePane;
 class EventLog;
 class MatePane;
+class WorkInfoPane;
 
 class DemoWindow : public QMainWindow
 {
@@ -55,6 +57,8 @@ private:
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    CataloguePane *m_catalogue = nullptr;
+    WorkInfoPane *m_workInfo = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 
