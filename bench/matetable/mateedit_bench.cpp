@@ -27,10 +27,10 @@ namespace {
 using qv::dao::CommitMode;
 
 const CommitMode kModes[] = {
-    {CommitMode::Journal::Rollback, CommitMode::Sync::FullSync},
-    {CommitMode::Journal::Rollback, CommitMode::Sync::NormalSync},
-    {CommitMode::Journal::WriteAheadLog, CommitMode::Sync::FullSync},
-    {CommitMode::Journal::WriteAheadLog, CommitMode::Sync::NormalSync},
+    {qv::dao::Journal::Rollback, CommitMode::Sync::FullSync},
+    {qv::dao::Journal::Rollback, CommitMode::Sync::NormalSync},
+    {qv::dao::Journal::WriteAheadLog, CommitMode::Sync::FullSync},
+    {qv::dao::Journal::WriteAheadLog, CommitMode::Sync::NormalSync},
 };
 const char *const kModeNames[] = {"rollback/full", "rollback/normal", "wal/full", "wal/normal"};
 
@@ -85,7 +85,7 @@ public:
                         "NOT IN ('','0') AND +WorkID=1 AND ID IN (SELECT NodeID FROM Mate_Analyz WHERE MateID=? AND "
                         "MateKey=? AND DEKey='DE1')")
     {
-        m_db.exec(mode.journal == CommitMode::Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+        m_db.exec(mode.journal == qv::dao::Journal::WriteAheadLog ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
         m_db.exec(mode.sync == CommitMode::Sync::FullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         m_db.exec("PRAGMA wal_autocheckpoint=4000"); // as the control's handle
     }

@@ -1,8 +1,7 @@
 #include "dao/commitmode.h"
 
 #include "dao/connection_p.h"
-
-#include <sqlite3.h>
+#include "dao/handle_p.h"
 
 namespace qv::dao {
 
@@ -19,17 +18,7 @@ QString pragmaText(Connection &c, const QString &sql)
 void setCommitMode(const Database &db, CommitMode mode)
 {
     Connection &c = *db.connection();
-    sqlite3 *handle = c.handle();
-    const bool wal = mode.journal == CommitMode::Journal::WriteAheadLog;
-    if ((pragmaText(c, QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        != wal) {
-        const int rc = sqlite3_exec(handle, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", nullptr,
-                                    nullptr, nullptr);
-        const int primary = rc & 0xff;
-        // Busy, locked or read-only: the file keeps its journal, which commitMode reports.
-        if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_READONLY)
-            c.fail(QStringLiteral("journal mode"), c.lastError());
-    }
+    setJournal(c, mode.journal);
     c.executeScript(mode.sync == CommitMode::Sync::FullSync ? QStringLiteral("PRAGMA synchronous=FULL")
                                                             : QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
@@ -39,7 +28,7 @@ CommitMode commitMode(const Database &db)
     Connection &c = *db.connection();
     CommitMode mode;
     if (pragmaText(c, QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        mode.journal = CommitMode::Journal::WriteAheadLog;
+        mode.journal = Journal::WriteAheadLog;
     // 1 NORMAL, 2 FULL, 3 EXTRA; 0 OFF is never set here and reads as the weaker mode.
     if (pragmaText(c, QStringLiteral("PRAGMA synchronous")).toInt() < 2)
         mode.sync = CommitMode::Sync::NormalSync;

@@ -19,8 +19,9 @@ void WorkSession::open(const MateContext &ctx)
     try {
         if (!m_db.isOpen() || QFileInfo(m_db.fileName()) != QFileInfo(ctx.workDBFullName)) {
             m_db.close();
-            m_db = OpenDB(ctx.workDBFullName);
-            dao::setCommitMode(m_db, {dao::CommitMode::Journal::WriteAheadLog, dao::CommitMode::Sync::NormalSync});
+            // Held in write-ahead-log mode for as long as the list is shown, with normal sync.
+            m_db = m_DBEngine().openDatabase(ctx.workDBFullName, {dao::Journal::WriteAheadLog});
+            dao::setCommitMode(m_db, {dao::Journal::WriteAheadLog, dao::CommitMode::Sync::NormalSync});
             // The log is copied into the file at the points checkpoint() is called, when the user
             // waits for nothing, and otherwise once it holds 16 MB instead of the engine's 4 MB:
             // an edit that dirties fifty pages meets a checkpoint every 80 edits, not every 20.

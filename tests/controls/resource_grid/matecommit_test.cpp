@@ -380,7 +380,7 @@ TEST_F(MateCommitTest, shouldTakeTheWorksDefaultMachineDatabaseElseStoreTheLibra
 TEST_F(MateCommitTest, shouldHoldTheWorkInTheWriteAheadLogAndFailAnEditOfAFileThatCannotBeWritten)
 {
     load();
-    EXPECT_EQ(dao::commitMode(session.db()).journal, dao::CommitMode::Journal::WriteAheadLog);
+    EXPECT_EQ(dao::commitMode(session.db()).journal, dao::Journal::WriteAheadLog);
     EXPECT_EQ(dao::commitMode(session.db()).sync, dao::CommitMode::Sync::NormalSync);
     world.work("DROP TABLE MateInfo");
     const int r = rowOf("C001");

@@ -44,7 +44,7 @@ bool sameMode(Mode a, Mode b)
     return a.journal == b.journal && a.sync == b.sync;
 }
 
-const Mode kWalNormal{Mode::Journal::WriteAheadLog, Mode::Sync::NormalSync};
+const Mode kWalNormal{dao::Journal::WriteAheadLog, Mode::Sync::NormalSync};
 
 } // namespace
 
@@ -60,7 +60,7 @@ TEST_F(CommitModeTest, shouldPutTheFileInTheWriteAheadLogAndBackWithTheSyncOfThe
 
     // The journal stays with the file; the sync is the handle's own.
     dao::Database other = engine.openDatabase(path);
-    EXPECT_EQ(dao::commitMode(other).journal, Mode::Journal::WriteAheadLog);
+    EXPECT_EQ(dao::commitMode(other).journal, dao::Journal::WriteAheadLog);
     EXPECT_EQ(dao::commitMode(other).sync, Mode::Sync::FullSync);
     other.close();
 
@@ -77,11 +77,11 @@ TEST_F(CommitModeTest, shouldKeepTheRollbackJournalWhileAnotherHandleReadsAndSti
     engine.setBusyTimeout(0);
     const dao::Database db = engine.openDatabase(path);
     EXPECT_NO_THROW(dao::setCommitMode(db, kWalNormal));
-    EXPECT_EQ(dao::commitMode(db).journal, Mode::Journal::Rollback);
+    EXPECT_EQ(dao::commitMode(db).journal, dao::Journal::Rollback);
     EXPECT_EQ(dao::commitMode(db).sync, Mode::Sync::NormalSync);
     reading.rollback();
     dao::setCommitMode(db, kWalNormal);
-    EXPECT_EQ(dao::commitMode(db).journal, Mode::Journal::WriteAheadLog);
+    EXPECT_EQ(dao::commitMode(db).journal, dao::Journal::WriteAheadLog);
 }
 
 TEST_F(CommitModeTest, shouldFailOnAClosedDatabase)
@@ -96,7 +96,7 @@ TEST_F(CommitModeTest, shouldFailOnAClosedDatabase)
 // returned is in the file, in each journal with normal sync.
 TEST_F(CommitModeTest, shouldKeepEveryCommitOfAProcessKilledRightAfterIt)
 {
-    for (const Mode::Journal journal : {Mode::Journal::WriteAheadLog, Mode::Journal::Rollback}) {
+    for (const dao::Journal journal : {dao::Journal::WriteAheadLog, dao::Journal::Rollback}) {
         EXPECT_EXIT(
             {
                 const dao::Database db = dao::Engine().openDatabase(path);
