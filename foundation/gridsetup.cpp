@@ -1,6 +1,7 @@
 #include "foundation/gridsetup.h"
 
 #include "foundation/keyinfo.h"
+#include "foundation/numbers.h"
 
 #include "com/dispatch.h"
 #include "com/olecolor.h"
@@ -136,6 +137,7 @@ void InitGrid(grid::Grid &p_Grid, bool p_Border, bool p_Editable)
     if (get(p_Grid, Cols).toInt() >= 1)
         put(p_Grid, ColWidth, {0, 400});
     put(p_Grid, ExtendLastCol, {1});
+    p_Grid.setNumberFormatter(&FormatNumber);
 }
 
 void LoadGridSetup(const QString &p_DBFullName, const QString &p_TableName, grid::Grid &p_Grid)
@@ -188,6 +190,7 @@ void InitGrid_Edit(grid::Grid &p_Grid)
     put(p_Grid, BorderStyle, {1});
     put(p_Grid, Selection, {1});
     put(p_Grid, EditableCue, {int(com::rgb(50, 60, 180))});
+    p_Grid.setNumberFormatter(&FormatNumber);
 }
 
 } // namespace qv

@@ -1,7 +1,8 @@
 #pragma once
 // The common looks of the system's data grids, their editing switch, and the column layout of a
 // grid from a layout table of the grid layout database ("System/TableSetup.mdb"). The grid is
-// driven through its dispatch IDs only; nothing here keeps state or fills rows.
+// driven through its dispatch IDs (its number formatter, which has none, by its member); nothing
+// here keeps state or fills rows.
 #include <QString>
 
 namespace qv::grid {
@@ -11,7 +12,8 @@ class Grid;
 namespace qv {
 
 // Flat look, minimum row height 300 twips, range selection; border style 1 with p_Border,
-// editing by keyboard and mouse with p_Editable; column 0 400 twips wide when there is one.
+// editing by keyboard and mouse with p_Editable; column 0 400 twips wide when there is one;
+// number cells shown with FormatNumber.
 // Errors: none of its own (a grid refusing a setting throws qv::com::ComError).
 void InitGrid(grid::Grid &p_Grid, bool p_Border, bool p_Editable);
 
@@ -28,7 +30,8 @@ void LoadGridSetup(const QString &p_DBFullName, const QString &p_TableName, grid
 // Editing on (keyboard and mouse, dark blue cue) or off (grey cue), as the current cell moves.
 void SetGridEditable(bool p_State, grid::Grid &p_Grid);
 
-// The editable look of a pick list: editing on, a click opens the editor, column 0 350 twips.
+// The editable look of a pick list: editing on, a click opens the editor, column 0 350 twips;
+// number cells shown with FormatNumber.
 void InitGrid_Edit(grid::Grid &p_Grid);
 
 } // namespace qv

@@ -227,27 +227,31 @@ double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_Mat
     return row.eof() ? NoPrice : firstPrice(row);
 }
 
+QString LibraryPriceFile(const QString &p_PriceRoot, const QString &p_PriceFile, const QString &p_MateKey)
+{
+    if (p_PriceFile.isEmpty())
+        return {};
+    const QString folder = PriceFolder(p_PriceRoot, p_MateKey);
+    const QString file = ListedFile(folder, p_PriceFile);
+    if (QFileInfo::exists(file))
+        return file;
+    const QString libraries = GetParentPath(p_PriceRoot) + QStringLiteral("材料库/");
+    const QString library = FindLibraryFile(libraries, QStringLiteral(".KXCJ"), p_MateKey);
+    if (library.isEmpty())
+        throw PriceError(
+            QStringLiteral("%1: no material library (.KXCJ) with the key \"%2\"").arg(libraries, p_MateKey));
+    const QString fallback = GetKeyInfo(OpenDB(library), QStringLiteral("DefaultPriceMDB"));
+    if (fallback.isEmpty())
+        return {};
+    const QString defaultFile = ListedFile(folder, fallback);
+    return QFileInfo::exists(defaultFile) ? defaultFile : QString();
+}
+
 double GetMatePrice_Lib(const QString &p_PriceRoot, const QString &p_PriceFile, qint32 p_MateID,
                         const QString &p_MateKey)
 {
-    if (p_PriceFile.isEmpty())
-        return 0;
-    const QString folder = PriceFolder(p_PriceRoot, p_MateKey);
-    QString file = ListedFile(folder, p_PriceFile);
-    if (!QFileInfo::exists(file)) {
-        const QString libraries = GetParentPath(p_PriceRoot) + QStringLiteral("材料库/");
-        const QString library = FindLibraryFile(libraries, QStringLiteral(".KXCJ"), p_MateKey);
-        if (library.isEmpty())
-            throw PriceError(
-                QStringLiteral("%1: no material library (.KXCJ) with the key \"%2\"").arg(libraries, p_MateKey));
-        const QString fallback = GetKeyInfo(OpenDB(library), QStringLiteral("DefaultPriceMDB"));
-        if (fallback.isEmpty())
-            return 0;
-        file = ListedFile(folder, fallback);
-        if (!QFileInfo::exists(file))
-            return 0;
-    }
-    return ReadLibraryPrice(OpenDB(file), p_MateID).value_or(0);
+    const QString file = LibraryPriceFile(p_PriceRoot, p_PriceFile, p_MateKey);
+    return file.isEmpty() ? 0 : ReadLibraryPrice(OpenDB(file), p_MateID).value_or(0);
 }
 
 double FindMatePrice(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,

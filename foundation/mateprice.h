@@ -70,6 +70,9 @@ double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_Mat
 // DaoError for a file that cannot be read.
 double GetMatePrice_Lib(const QString &p_PriceRoot, const QString &p_PriceFile, qint32 p_MateID,
                         const QString &p_MateKey);
+// The file GetMatePrice_Lib reads the price from: the price file, or the default price file when
+// that is missing; "" when p_PriceFile is "" or neither file exists. Errors: PriceError as above.
+QString LibraryPriceFile(const QString &p_PriceRoot, const QString &p_PriceFile, const QString &p_MateKey);
 
 // One price of a resource as the grid shows it: for MateID below 0 the work's row as
 // GetMatePrice_Work finds it (NoPrice when there is none, no library to fall back to); above 0

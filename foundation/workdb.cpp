@@ -101,6 +101,11 @@ QString GetPriceFileName_SC(const dao::Database &p_DB, short p_WorkID, const QSt
     return priceFileName(p_DB, p_WorkID, p_DEKey, QStringLiteral("SC"));
 }
 
+QString GetPriceFileName_DQ(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey)
+{
+    return priceFileName(p_DB, p_WorkID, p_DEKey, QStringLiteral("DQ"));
+}
+
 QString GetWithDEKey(const dao::Database &p_DB, short p_WorkID)
 {
     const dao::Recordset rs =

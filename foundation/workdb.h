@@ -31,6 +31,8 @@ QString GetWithPriceKey(const dao::Database &p_DB, const QString &p_DEKey, short
 // exactly (letter case counts); "" when no column has that key. Errors: as GetWithPriceCount.
 QString GetPriceFileName_DE(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
 QString GetPriceFileName_SC(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
+// The same for the regional-price ("DQ") column.
+QString GetPriceFileName_DQ(const dao::Database &p_DB, short p_WorkID, const QString &p_DEKey);
 
 // WithDEKey of the work's WorkStruct row; "" when the work has no row. Errors: DaoError.
 QString GetWithDEKey(const dao::Database &p_DB, short p_WorkID);

@@ -1,6 +1,7 @@
 #include "samplebuilder.h"
 
 #include "samplecalcmode.h"
+#include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
 
@@ -198,6 +199,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     buildPrices(f, p_SchemaDir);
     buildDatabase(f.workDBFullName, schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee", "workdb_calcmode"}),
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
+    BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
     return f;
 }

@@ -60,7 +60,8 @@ CREATE TABLE WorkStruct (
     Name TEXT(255) COLLATE NOCASE,
     OCode LONG,
     WithDEKey TEXT(50) COLLATE NOCASE,
-    DefaultQFClass TEXT(50) COLLATE NOCASE
+    DefaultQFClass TEXT(50) COLLATE NOCASE,
+    TotalPrice DOUBLE
 );
 
 -- Price columns of each quota library of a work: three "|"-separated lists of equal length.

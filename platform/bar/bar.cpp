@@ -4,6 +4,7 @@
 #include "bar/barerror.h"
 #include "bar/dockedbandview_p.h"
 #include "bar/floatingbandview_p.h"
+#include "com/keycodes.h"
 #include "ui/dialogservice.h"
 
 #include <QAction>
@@ -19,36 +20,6 @@ namespace {
 const char *const ToolProperty = "qvBarTool";
 
 } // namespace
-
-int hostKeyCode(int qtKey)
-{
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    default: break;
-    }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey; // Qt numbers digits and letters by their upper-case code as well
-    return 0;
-}
-
-int hostShiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-        | (modifiers & Qt::AltModifier ? 4 : 0);
-}
 
 BarPrivate::BarPrivate(Bar &bar) : q(bar) {}
 
@@ -79,7 +50,7 @@ void BarPrivate::comboChosen(Tool *tool, int index)
 
 void BarPrivate::keyDown(Tool *tool, const QKeyEvent &event)
 {
-    emit q.textKeyDown(tool, hostKeyCode(event.key()), hostShiftState(event.modifiers()));
+    emit q.textKeyDown(tool, qv::com::keyCodeFromQt(event.key()), qv::com::shiftFromModifiers(event.modifiers()));
 }
 
 void BarPrivate::customizeRequested(const QPoint &globalPos) { q.openCustomize(globalPos); }

@@ -60,9 +60,9 @@ signals:
     void toolClick(qv::bar::Tool *tool);
     // The list index of a combo tool changed, by the user or by a call.
     void comboChange(qv::bar::Tool *tool);
-    // A key went down in a text tool; keyCode as the host platform numbers keys (Enter 13,
-    // Escape 27, arrows 37 to 40, letters and digits their upper-case code), shift 1 Shift,
-    // 2 Ctrl, 4 Alt. Raised before the key reaches the box.
+    // A key went down in a text tool; keyCode and shift as com/keycodes.h translates them
+    // (Enter 13, Escape 27, arrows 37 to 40, letters and digits their upper-case code; 0 for a
+    // key without a code), shift 1 Shift, 2 Ctrl, 4 Alt. Raised before the key reaches the box.
     void textKeyDown(qv::bar::Tool *tool, int keyCode, int shift);
     // A popup, a drop-down's menu or the customisation band is about to open; setting cancel
     // keeps it shut. Direct connections only.

@@ -45,9 +45,4 @@ public:
     QColor backColor;
 };
 
-// Key codes as the host platform numbers them (Enter 13, Escape 27, arrows 37 to 40, ...).
-int hostKeyCode(int qtKey);
-// Shift state bits: 1 Shift, 2 Ctrl, 4 Alt.
-int hostShiftState(Qt::KeyboardModifiers modifiers);
-
 } // namespace qv::bar

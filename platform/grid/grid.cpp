@@ -8,6 +8,7 @@
 #include "grid/gridprivate.h"
 
 #include "com/dispatch.h"
+#include "com/keycodes.h"
 #include "com/olecolor.h"
 #include "com/twips.h"
 
@@ -16,49 +17,12 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv::grid {
 
 namespace {
-
-// Windows virtual-key code of a key, as hosts compare it (0: none).
-int virtualKey(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return '0' + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int shiftState(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
 
 int mouseButton(Qt::MouseButton b)
 {
@@ -161,20 +125,54 @@ Grid::Grid(QWidget *parent) : QTableView(parent), d(std::make_unique<GridPrivate
 
 Grid::~Grid() = default;
 
-void Grid::checkRow(int r, const char *member) const
+inline void Grid::checkRow(int r, const char *member) const
 {
-    if (r < 0 || r >= d->store.rows())
-        throw std::out_of_range(QStringLiteral("grid \"%1\": %2: row %3 is outside 0..%4")
-                                    .arg(objectName(), QLatin1String(member)).arg(r).arg(d->store.rows() - 1)
-                                    .toStdString());
+    if (r < 0 || r >= d->store.rows()) [[unlikely]]
+        failRow(r, member);
 }
 
-void Grid::checkCol(int c, const char *member) const
+inline void Grid::checkCol(int c, const char *member) const
 {
-    if (c < 0 || c >= d->store.cols())
-        throw std::out_of_range(QStringLiteral("grid \"%1\": %2: column %3 is outside 0..%4")
-                                    .arg(objectName(), QLatin1String(member)).arg(c).arg(d->store.cols() - 1)
-                                    .toStdString());
+    if (c < 0 || c >= d->store.cols()) [[unlikely]]
+        failCol(c, member);
+}
+
+void Grid::failRow(int r, const char *member) const
+{
+    throw std::out_of_range(QStringLiteral("grid \"%1\": %2: row %3 is outside 0..%4")
+                                .arg(objectName(), QLatin1String(member)).arg(r).arg(d->store.rows() - 1)
+                                .toStdString());
+}
+
+void Grid::failCol(int c, const char *member) const
+{
+    throw std::out_of_range(QStringLiteral("grid \"%1\": %2: column %3 is outside 0..%4")
+                                .arg(objectName(), QLatin1String(member)).arg(c).arg(d->store.cols() - 1)
+                                .toStdString());
+}
+
+void Grid::checkRange(int &row1, int &col1, int &row2, int &col2, const char *member) const
+{
+    checkRow(row1, member);
+    checkRow(row2, member);
+    checkCol(col1, member);
+    checkCol(col2, member);
+    if (row1 > row2)
+        std::swap(row1, row2);
+    if (col1 > col2)
+        std::swap(col1, col2);
+}
+
+void Grid::checkRange(int &row1, int &col1, int &row2, int &col2, size_t count, const char *member) const
+{
+    checkRange(row1, col1, row2, col2, member);
+    const size_t cells = size_t(row2 - row1 + 1) * size_t(col2 - col1 + 1);
+    if (count != cells)
+        throw std::invalid_argument(QStringLiteral("grid \"%1\": %2: %3 values for the %4 cells of rows %5..%6, "
+                                                   "columns %7..%8")
+                                        .arg(objectName(), QLatin1String(member))
+                                        .arg(count).arg(cells).arg(row1).arg(row2).arg(col1).arg(col2)
+                                        .toStdString());
 }
 
 // ---------------------------------------------------------------- size
@@ -187,9 +185,16 @@ void Grid::resizeStore(int rows, int cols)
     if (isEditing())
         closeEditor(d->editor, QAbstractItemDelegate::RevertModelCache);
     d->store.resize(rows, cols);
+    if (rows < oldRows && cols == oldCols)
+        d->releaseRetiredLater();
     if (cols == oldCols && rows > oldRows && !d->model->dirty()) {
-        if (d->model->rowsAppended(oldRows) || d->row < 0)
+        if (d->model->rowsAppended(oldRows)) {
             d->afterReset();
+        } else if (d->row < 0) {
+            // The first non-fixed row: it takes the current cell.
+            d->clampCurrent();
+            d->syncViewCurrent();
+        }
         d->scheduleRepaint();
         return;
     }
@@ -260,9 +265,123 @@ void Grid::setTextMatrix(int row, int col, const QString &text)
     checkRow(row, "TextMatrix");
     checkCol(col, "TextMatrix");
     d->store.setText(row, col, text);
-    if (d->merges(row, col))
+    cellsWritten(row, row);
+}
+
+// Merged spans follow the texts of marked rows; the cells are painted anew.
+void Grid::cellsWritten(int row1, int row2)
+{
+    if (d->mergeCells && d->mergeColCount > 0) {
         d->requestLayout(false);
+    } else if (d->mergeCells && d->mergeRowCount) {
+        for (int r = row1; r <= row2; ++r) {
+            if (d->store.row(r).merge) {
+                d->requestLayout(false);
+                break;
+            }
+        }
+    }
     d->scheduleRepaint();
+}
+
+void Grid::setTextRange(int row1, int col1, int row2, int col2, std::span<const QString> texts)
+{
+    checkRange(row1, col1, row2, col2, texts.size(), "TextRange");
+    const int width = col2 - col1 + 1;
+    const QString *from = texts.data();
+    for (int r = row1; r <= row2; ++r, from += width)
+        d->store.setTexts(r, col1, from, width);
+    cellsWritten(row1, row2);
+}
+
+NumberFormatter Grid::numberFormatter() const { return d->store.formatter(); }
+
+void Grid::setNumberFormatter(NumberFormatter formatter)
+{
+    if (!formatter)
+        throw std::invalid_argument(QStringLiteral("grid \"%1\": the number formatter is null").arg(objectName()).toStdString());
+    for (const QString &format : d->store.formats())
+        formatter(0, format);
+    d->store.setFormatter(formatter);
+    d->scheduleRepaint();
+}
+
+// The store's index of a format, added once the formatter has taken it.
+quint8 Grid::numberFormat(const QString &format)
+{
+    if (const quint8 known = d->store.findFormat(format))
+        return known;
+    if (!d->store.formatter())
+        throw std::logic_error(QStringLiteral("grid \"%1\": numbers need a number formatter").arg(objectName()).toStdString());
+    d->store.formatter()(0, format);
+    return d->store.addFormat(format);
+}
+
+void Grid::setNumberMatrix(int row, int col, double value, const QString &format)
+{
+    checkRow(row, "NumberMatrix");
+    checkCol(col, "NumberMatrix");
+    d->store.setNumber(row, col, value, numberFormat(format));
+    cellsWritten(row, row);
+}
+
+std::optional<double> Grid::numberMatrix(int row, int col) const
+{
+    checkRow(row, "NumberMatrix");
+    checkCol(col, "NumberMatrix");
+    return d->store.isNumber(row, col) ? std::optional<double>(d->store.number(row, col)) : std::nullopt;
+}
+
+void Grid::setNumberRange(int row1, int col1, int row2, int col2, std::span<const double> values, const QString &format)
+{
+    checkRange(row1, col1, row2, col2, values.size(), "NumberRange");
+    d->formatScratch.assign(size_t(col2 - col1 + 1), numberFormat(format));
+    d->lastColumnFormats.clear();
+    writeNumbers(row1, col1, row2, col2, values.data());
+}
+
+void Grid::setNumberRange(int row1, int col1, int row2, int col2, std::span<const double> values,
+                          std::span<const QString> columnFormats)
+{
+    checkRange(row1, col1, row2, col2, values.size(), "NumberRange");
+    const size_t width = size_t(col2 - col1 + 1);
+    if (columnFormats.size() != width)
+        throw std::invalid_argument(QStringLiteral("grid \"%1\": NumberRange: %2 formats for the %3 columns %4..%5")
+                                        .arg(objectName()).arg(columnFormats.size()).arg(width).arg(col1).arg(col2)
+                                        .toStdString());
+    resolveFormats(columnFormats);
+    writeNumbers(row1, col1, row2, col2, values.data());
+}
+
+// The format indexes of the columns into formatScratch, every format taken before any cell is
+// written. A row-by-row load passes the same strings call after call: when they are bit for bit
+// the strings of the call before, and those pointed at the texts the store holds (which keeps
+// them alive and unchanged), the indexes found then still hold.
+void Grid::resolveFormats(std::span<const QString> formats)
+{
+    std::vector<std::byte> &last = d->lastColumnFormats;
+    const auto *bytes = reinterpret_cast<const std::byte *>(formats.data());
+    if (!last.empty() && last.size() == formats.size_bytes() && std::memcmp(last.data(), bytes, last.size()) == 0)
+        return;
+    last.clear();
+    d->formatScratch.resize(formats.size());
+    bool held = true;
+    for (size_t k = 0; k < formats.size(); ++k) {
+        const quint8 index = numberFormat(formats[k]);
+        d->formatScratch[k] = index;
+        held = held && d->store.formats()[index - 1u].constData() == formats[k].constData();
+    }
+    if (held)
+        last.assign(bytes, bytes + formats.size_bytes());
+}
+
+// Rows row1..row2 from col1 on, with the format indexes of formatScratch.
+void Grid::writeNumbers(int row1, int col1, int row2, int col2, const double *values)
+{
+    const int width = col2 - col1 + 1;
+    for (int r = row1; r <= row2; ++r, values += width)
+        d->store.setNumbers(r, col1, values, width, d->formatScratch.data());
+    cellsWritten(row1, row2);
 }
 
 QVariant Grid::cell(CellProperty property, int row, int col) const
@@ -289,26 +408,18 @@ QVariant Grid::cell(CellProperty property, int row, int col) const
 
 void Grid::setCell(CellProperty property, int row1, int col1, int row2, int col2, const QVariant &value)
 {
-    checkRow(row1, "Cell");
-    checkRow(row2, "Cell");
-    checkCol(col1, "Cell");
-    checkCol(col2, "Cell");
-    if (row1 > row2)
-        std::swap(row1, row2);
-    if (col1 > col2)
-        std::swap(col1, col2);
-    if (property == CellProperty::Text || property == CellProperty::Data) {
-        const QString text = value.toString();
-        for (int r = row1; r <= row2; ++r) {
-            for (int c = col1; c <= col2; ++c) {
-                if (property == CellProperty::Text)
-                    d->store.setText(r, c, text);
-                else
-                    d->store.setData(r, c, value);
-            }
-            if (property == CellProperty::Text && d->mergeCells && (d->store.row(r).merge || d->mergeColCount > 0))
-                d->requestLayout(false);
-        }
+    checkRange(row1, col1, row2, col2, "Cell");
+    if (property == CellProperty::Text) {
+        const std::vector<QString> texts(size_t(col2 - col1 + 1), value.toString());
+        for (int r = row1; r <= row2; ++r)
+            d->store.setTexts(r, col1, texts.data(), int(texts.size()));
+        cellsWritten(row1, row2);
+        return;
+    }
+    if (property == CellProperty::Data) {
+        for (int r = row1; r <= row2; ++r)
+            for (int c = col1; c <= col2; ++c)
+                d->store.setData(r, c, value);
     } else {
         d->changeStyle(row1, col1, row2, col2, property, value);
     }
@@ -488,13 +599,13 @@ void Grid::setRowHeightMin(int twips)
 QVariant Grid::rowData(int row) const
 {
     checkRow(row, "RowData");
-    return d->store.row(row).data;
+    return d->store.rowData(row);
 }
 
 void Grid::setRowData(int row, const QVariant &value)
 {
     checkRow(row, "RowData");
-    d->store.row(row).data = value;
+    d->store.setRowData(row, value);
 }
 
 bool Grid::rowHidden(int row) const
@@ -942,8 +1053,8 @@ bool Grid::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && d->editor && watched == d->editor.data()) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (int code = virtualKey(key)) {
-            emit keyDownEdit(d->editRow, d->editCol, code, shiftState(key->modifiers()));
+        if (int code = qv::com::keyCodeFromQt(key->key())) {
+            emit keyDownEdit(d->editRow, d->editCol, code, qv::com::shiftFromModifiers(key->modifiers()));
             // Consumed, or the handler ended the edit: the closed editor must not act on the key.
             if (code == 0 || watched != d->editor.data())
                 return true;
@@ -979,7 +1090,7 @@ bool Grid::mouseEvent(QObject *source, QMouseEvent *event)
     d->setMousePos(r, c);
     const QPoint at = static_cast<QWidget *>(source)->mapTo(this, pos);
     const double x = at.x() * TwipsPerPixel, y = at.y() * TwipsPerPixel;
-    const int button = mouseButton(event->button()), shift = shiftState(event->modifiers());
+    const int button = mouseButton(event->button()), shift = qv::com::shiftFromModifiers(event->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress: emit mouseDown(button, shift, x, y); break;
     case QEvent::MouseButtonRelease:
@@ -995,8 +1106,8 @@ bool Grid::mouseEvent(QObject *source, QMouseEvent *event)
 
 void Grid::keyPressEvent(QKeyEvent *event)
 {
-    if (int code = virtualKey(event)) {
-        emit keyDown(code, shiftState(event->modifiers()));
+    if (int code = qv::com::keyCodeFromQt(event->key())) {
+        emit keyDown(code, qv::com::shiftFromModifiers(event->modifiers()));
         if (code == 0) {
             event->accept();
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // Unbound data grid: cells in a flat store shown through Qt's table view, with fixed header row
 // and column, cell looks over ranges, outline rows, merged cells, tick boxes and in-place editing.
-// It binds to no database and knows nothing of the rows it shows; callers fill it cell by cell.
+// It binds to no database and knows nothing of the rows it shows; callers fill it cell by cell or
+// a row or rectangle at a time.
 //
 // Rows and columns count from 0 and include the fixed ones (row 0 is the header row when
 // FixedRows is 1). Sizes are twips (15 a pixel). Every member that takes a row or column index
@@ -11,6 +12,8 @@
 #include <QTableView>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace qv::grid {
 
@@ -72,6 +75,35 @@ public:
     QVariant cell(CellProperty property, int row, int col) const;
     void setCell(CellProperty property, int row1, int col1, int row2, int col2, const QVariant &value);
     void setCell(CellProperty property, int row, int col, const QVariant &value);
+    // The cells of a rectangle (corners in any order; one row for a row) in one call, given row
+    // by row from its top-left cell. Errors: as setTextMatrix, and std::invalid_argument when the
+    // count of texts is not the count of cells (nothing is written).
+    void setTextRange(int row1, int col1, int row2, int col2, std::span<const QString> texts);
+
+    // --- number cells: a number cell keeps its value and display format, and its text (what
+    // textMatrix and the Text of cell() give, what is painted and edited) is made by the number
+    // formatter only when it is read or painted, so a load of many rows formats only the cells on
+    // screen. Writing a text makes the cell a text cell again.
+    // The formatter in use (none at first; InitGrid sets the system's). Errors: std::invalid_argument
+    // for a null formatter, or whatever the formatter throws for a format already in use (the
+    // grid keeps the formatter it had).
+    NumberFormatter numberFormatter() const;
+    void setNumberFormatter(NumberFormatter formatter);
+    // Errors: as setTextMatrix; std::logic_error when the grid has no formatter; the formatter's
+    // error for a format it does not know and std::length_error for a 256th distinct format
+    // (nothing is written in either case).
+    void setNumberMatrix(int row, int col, double value, const QString &format);
+    // The value of a number cell; none for a text cell.
+    std::optional<double> numberMatrix(int row, int col) const;
+    // The numbers of a rectangle in one format, as setTextRange takes texts; or each column in
+    // its own format, one format per column of the rectangle from the left. Errors: as
+    // setTextRange and setNumberMatrix; std::invalid_argument for a count of formats that is not
+    // the count of columns.
+    void setNumberRange(int row1, int col1, int row2, int col2, std::span<const double> values,
+                        const QString &format);
+    void setNumberRange(int row1, int col1, int row2, int col2, std::span<const double> values,
+                        std::span<const QString> columnFormats);
+
     // Inserts a row at `row` (-1: at the end) with tab-separated texts from column 0 on.
     Q_INVOKABLE void addItem(const QString &item, int row = -1);
     Q_INVOKABLE void removeItem(int row);
@@ -215,8 +247,9 @@ signals:
     void rowColChange();
     void click();
     void dblClick();
-    // keyCode is a Windows virtual-key code (13 Enter, 46 Delete, 65 'A' ...); setting it to 0
-    // consumes the key. shift: 1 Shift, 2 Ctrl, 4 Alt.
+    // keyCode and shift as com/keycodes.h translates them (13 Enter, 46 Delete, 65 'A' ...; a key
+    // without a code raises nothing); setting keyCode to 0 consumes the key. shift: 1 Shift,
+    // 2 Ctrl, 4 Alt.
     void keyDown(int &keyCode, int shift);
     // keyAscii is the typed character; 0 consumes it.
     void keyPress(int &keyAscii);
@@ -252,6 +285,15 @@ private:
     friend class GridCorner;
     void checkRow(int row, const char *member) const;
     void checkCol(int col, const char *member) const;
+    [[noreturn]] void failRow(int row, const char *member) const;
+    [[noreturn]] void failCol(int col, const char *member) const;
+    // Checks the corners and puts them in order; with `count`, checks it against the cells between.
+    void checkRange(int &row1, int &col1, int &row2, int &col2, const char *member) const;
+    void checkRange(int &row1, int &col1, int &row2, int &col2, size_t count, const char *member) const;
+    quint8 numberFormat(const QString &format);
+    void resolveFormats(std::span<const QString> formats);
+    void writeNumbers(int row1, int col1, int row2, int col2, const double *values);
+    void cellsWritten(int row1, int row2);
     void resizeStore(int rows, int cols);
     bool mouseEvent(QObject *source, QMouseEvent *event);
     std::unique_ptr<GridPrivate> d;

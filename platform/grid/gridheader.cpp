@@ -15,14 +15,13 @@ GridHeader::GridHeader(Qt::Orientation orientation, GridPrivate *grid, QWidget *
     setMinimumSectionSize(0);
 }
 
+// The view sizes its margins from the fixed rows and columns alone, so the sections' contents
+// are never measured (which would lay out the texts of 200 sections at every reload).
 QSize GridHeader::sizeHint() const
 {
-    QSize hint = QHeaderView::sizeHint();
     if (orientation() == Qt::Horizontal)
-        hint.setHeight(m_grid->fixedRowHeightPx());
-    else
-        hint.setWidth(m_grid->fixedColWidthPx());
-    return hint;
+        return QSize(length(), m_grid->fixedRowHeightPx());
+    return QSize(m_grid->fixedColWidthPx(), length());
 }
 
 void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

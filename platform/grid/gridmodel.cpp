@@ -71,10 +71,11 @@ bool GridModel::rowsAppended(int oldRows)
     const int first = int(m_viewToStore.size());
     beginInsertRows({}, first, first + rows - oldRows - 1);
     m_storeToView.resize(size_t(rows));
+    m_viewToStore.resize(size_t(first + rows - oldRows));
     m_indent.resize(size_t(rows), 0);
-    for (int r = oldRows; r < rows; ++r) {
-        m_storeToView[size_t(r)] = int(m_viewToStore.size());
-        m_viewToStore.push_back(r);
+    for (int r = oldRows, v = first; r < rows; ++r, ++v) {
+        m_storeToView[size_t(r)] = v;
+        m_viewToStore[size_t(v)] = r;
         const RowInfo &above = m_store.row(r - 1);
         m_indent[size_t(r)] = above.node ? qint16(std::max(0, int(above.level)) + 1) : m_indent[size_t(r - 1)];
     }

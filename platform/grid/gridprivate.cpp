@@ -30,11 +30,12 @@ constexpr int CellButtonPx = 16;
 
 int px(int twips) { return qv::com::pixelFromTwips(twips); }
 
-Qt::Alignment toQt(int code, const QString &text)
+// General puts number cells and texts that read as numbers right, other texts left.
+Qt::Alignment toQt(int code, const QString &text, bool number = false)
 {
     if (code < LeftTop || code > RightBottom) {
-        bool number = false;
-        text.toDouble(&number);
+        if (!number)
+            text.toDouble(&number);
         code = number ? RightCenter : LeftCenter;
     }
     static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
@@ -214,7 +215,7 @@ void GridPrivate::applySpans()
             continue;
         for (int c = fixedCols; c < store.cols();) {
             int e = c + 1;
-            const QString &t = store.text(r, c);
+            const QString t = store.text(r, c);
             while (e < store.cols() && !t.isEmpty() && !isCovered(r, c) && !isCovered(r, e) && store.text(r, e) == t)
                 ++e;
             if (e - c > 1)
@@ -264,6 +265,20 @@ void GridPrivate::afterReset()
     applySpans();
     clampCurrent();
     syncViewCurrent();
+}
+
+void GridPrivate::releaseRetiredLater()
+{
+    if (releasePending)
+        return;
+    releasePending = true;
+    QMetaObject::invokeMethod(
+        q,
+        [this] {
+            releasePending = false;
+            store.releaseRetired();
+        },
+        Qt::QueuedConnection);
 }
 
 void GridPrivate::scheduleRepaint()
@@ -508,11 +523,11 @@ void GridPrivate::paintCell(QPainter *p, const QRect &rect, int r, int c, bool f
         if (s.pictureAlign < 0 || s.pictureAlign <= LeftBottom)
             content.setLeft(at.right() + 3);
     }
-    const QString &text = store.text(r, c);
+    const QString text = store.text(r, c);
     if (!text.isEmpty()) {
         p->setFont(font(s.flags));
         p->setPen(fore);
-        paintText(p, content, text, s.flags, toQt(alignmentOf(r, c), text));
+        paintText(p, content, text, s.flags, toQt(alignmentOf(r, c), text, store.isNumber(r, c)));
     }
     if (current && editable == EditMode::KeyboardMouse && effectiveComboList(r, c) == QLatin1String("...")) {
         QStyleOptionButton opt;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStaticText>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     void recount();
     void afterReset();
     void scheduleRepaint();
+    // Rows cut off keep their storage for a reload in the same turn of the event loop; it is
+    // freed at the next turn.
+    void releaseRetiredLater();
 
     // --- current cell
     QModelIndex viewIndex(int row, int col) const;
@@ -88,6 +92,8 @@ public:
     Grid *q;
     CellStore store;
     StyleTable styles;
+    std::vector<quint8> formatScratch;         // format indexes of the columns a bulk call writes
+    std::vector<std::byte> lastColumnFormats;  // the format strings they came from, as bytes
     std::vector<QPixmap> pictures;
     std::vector<qint64> pictureKeys; // cache key of the image or pixmap each came from
     GridModel *model = nullptr;
@@ -102,6 +108,7 @@ public:
     bool layoutPending = false;
     bool spansDirty = false;
     bool repaintPending = false;
+    bool releasePending = false;
     bool applyingSizes = false;
 
     EditMode editable = EditMode::None;

@@ -1,9 +1,16 @@
 #pragma once
-// Value types of the grid's member interface: alignment codes, cell properties, tick states.
-// Plain enumerations only; the grid widget itself is in grid.h.
+// Value types of the grid's member interface: alignment codes, cell properties, tick states, the
+// number formatter. Plain types only; the grid widget itself is in grid.h.
 #include <QtGlobal>
 
+class QString;
+class QStringView;
+
 namespace qv::grid {
+
+// Shows a number in a display format ("0.00", "#,##0.0000" ...); throws std::invalid_argument
+// for a format it does not know. The foundation's FormatNumber is the system's.
+using NumberFormatter = QString (*)(double value, QStringView format);
 
 // Alignment codes as the callers write them: horizontal part (left, centre, right) times three
 // plus the vertical part (top, centre, bottom); General puts numbers right and text left.

@@ -202,6 +202,9 @@ TEST(GridLooks, shouldGiveTheCommonLookWithBorderAndEditingAsAsked)
         EXPECT_EQ(g.borderStyle(), c.border ? 1 : 0);
         EXPECT_EQ(g.editable(), c.editable ? qv::grid::EditMode::KeyboardMouse : qv::grid::EditMode::None);
         EXPECT_EQ(g.colWidth(0), 400);
+        g.setRows(2);
+        g.setNumberMatrix(1, 1, 1234.5, QStringLiteral("#,##0.00"));
+        EXPECT_EQ(g.textMatrix(1, 1), QStringLiteral("1,234.50")) << "numbers in the system's formats";
     }
     Grid empty;
     empty.setCols(0);

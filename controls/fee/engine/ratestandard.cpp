@@ -3,7 +3,9 @@
 #include "dao/database.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "dao/daoerror.h"
 #include "foundation/keyinfo.h"
+#include "foundation/plainname.h"
 #include "foundation/text.h"
 
 namespace qv::fee {
@@ -53,6 +55,14 @@ bool rulerMatches(const qv::dao::Database &work, int workID, const QString &qfCl
 }
 
 } // namespace
+
+QString RateStandardPath(const QString &p_DataPath, const QString &p_FileName)
+{
+    if (!qv::IsPlainName(p_FileName))
+        throw qv::dao::DaoError(p_FileName, QStringLiteral("rate standard"),
+                                QStringLiteral("not a file name in the data folder's System/"));
+    return p_DataPath + QStringLiteral("System/") + p_FileName;
+}
 
 QString GetFLByMark(const QString &p_WorkDBFullName, int p_WorkID, const QString &p_FLDBFullName,
                     const QString &p_Key, const QString &p_QFClass, const QString &p_Class)

@@ -13,6 +13,12 @@ namespace qv::fee {
 // The default rate standard of a fee list without a bound one.
 inline const QString kDefaultRateStandard = QStringLiteral("其他费率标准.KXFL");
 
+// The full path of the rate standard p_FileName (a name GetFLFileName or a rate data file gave):
+// the data folder (ending with a separator) followed by "System/" and the name.
+// Errors: dao::DaoError naming the name when it is not one plain file name (empty, a folder part,
+// ".."), so that no name read from a database reaches outside "System/".
+QString RateStandardPath(const QString &p_DataPath, const QString &p_FileName);
+
 // The value of rate p_Key in the rate standard p_FLDBFullName under the marks that the fee list
 // (p_WorkID, p_QFClass) chose in the work database p_WorkDBFullName: the Value of the first
 // candidate (in stored order, only of project class p_Class when that is not "") whose

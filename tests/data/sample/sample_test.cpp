@@ -69,7 +69,7 @@ QStringList databasesUnder(const QString &root)
     while (it.hasNext()) {
         const QString f = it.next();
         const QString ext = QFileInfo(f).suffix().toUpper();
-        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG"}.contains(ext))
+        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG", "KXFL"}.contains(ext))
             files << f;
     }
     files.sort();
@@ -120,6 +120,8 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.priceFolder + kPriceIndexName,
                                s_sample.priceFolder + s_sample.basePriceFile,
                                s_sample.priceFolder + s_sample.marketPriceFile,
+                               s_sample.dataPath + "System/ParaFL.mdb",
+                               s_sample.dataPath + "System/其他费率标准.KXFL",
                                s_sample.workDBFullName};
     QStringList sortedExpected = expected;
     sortedExpected.sort();

@@ -135,6 +135,14 @@ TEST_F(RateStandardTest, shouldNameTheBoundRateStandardOrTheDefault)
     EXPECT_TRUE(work.isOpen());
 }
 
+TEST(RateStandardPath, shouldKeepANameReadFromADatabaseInsideSystem)
+{
+    EXPECT_EQ(RateStandardPath(QStringLiteral("/d/造价资料/"), QStringLiteral("公路.KXFL")),
+              QStringLiteral("/d/造价资料/System/公路.KXFL"));
+    for (const char *name : {"", "..", "../Config.mdb", "sub/a.KXFL", "..\\a.KXFL", "C:a.KXFL"})
+        EXPECT_THROW(RateStandardPath(QStringLiteral("/d/"), QString::fromUtf8(name)), qv::dao::DaoError) << name;
+}
+
 TEST_F(RateStandardTest, shouldTellWhetherAnyWorkHasProjectClasses)
 {
     EXPECT_EQ(GetClassCount(m_work), 1);
