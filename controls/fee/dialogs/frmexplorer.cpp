@@ -7,6 +7,7 @@
 #include "hostedcontrols.h"
 
 #include "com/extender.h"
+#include "dbutils.h"
 #include "com/twips.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+
 
 namespace qv::fee {
 
@@ -133,7 +135,7 @@ void frmExplorer::loadFolder(const QString &p_Folder, const QString &p_ParentKey
         }
     }
     // Plain code-unit order, folders and files together.
-    std::sort(names.begin(), names.end());
+    SortStrings(names, int(names.size()));
     for (const QString &name : names) {
         ++m_nodeCounter;
         const QString key = QStringLiteral("A%1").arg(m_nodeCounter);

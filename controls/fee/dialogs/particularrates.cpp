@@ -1,5 +1,7 @@
 #include "particularrates.h"
 
+#include "dbutils.h"
+
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "dao/transaction.h"
@@ -44,7 +46,7 @@ void SavePatCoe(const QString &p_WorkDBFullName, short p_WorkID, PatCoeField p_F
 std::optional<QStringList> GetRegionDivisions(const QString &p_FLDBFullName)
 {
     const dao::Database standard = OpenDB(p_FLDBFullName);
-    if (!standard.hasTable(QStringLiteral("FL_List"), Qt::CaseSensitive))
+    if (!TableExists(standard, QStringLiteral("FL_List")))
         return std::nullopt;
     const dao::Recordset rate = standard.openRecordset(
         QStringLiteral("SELECT ID FROM FY_FL WHERE \"Key\"=? ORDER BY rowid LIMIT 1"), {kRateGDZY});
