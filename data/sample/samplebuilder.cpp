@@ -1,6 +1,7 @@
 #include "samplebuilder.h"
 
 #include "samplecalcmode.h"
+#include "samplefeefiles.h"
 #include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
@@ -201,6 +202,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
+    BuildSampleFeeFiles(f, p_SchemaDir);
     return f;
 }
 

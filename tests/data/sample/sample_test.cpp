@@ -122,6 +122,8 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.priceFolder + s_sample.marketPriceFile,
                                s_sample.dataPath + "System/ParaFL.mdb",
                                s_sample.dataPath + "System/其他费率标准.KXFL",
+                               s_sample.dataPath + "System/公路工程费率标准(2024).KXFL",
+                               s_sample.dataPath + "费率模板/FLModelIndex.mdb",
                                s_sample.workDBFullName};
     QStringList sortedExpected = expected;
     sortedExpected.sort();
