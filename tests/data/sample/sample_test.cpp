@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplesuite.h"
 #include "sampleresources.h"
 
 #include "dao/recordset.h"
@@ -76,26 +77,9 @@ QStringList databasesUnder(const QString &root)
     return files;
 }
 
-class SampleProject : public ::testing::Test
+class SampleProject : public test::SampleSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = BuildSample(s_folder->path(), schemaDir());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
-    static test::TempFolder *s_folder;
-    static SampleFolders s_sample;
 };
-
-test::TempFolder *SampleProject::s_folder = nullptr;
-SampleFolders SampleProject::s_sample;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // What the fee dialogs list in the sample: its rate standards, fee files, rate templates,
 // particular-rate defaults, standard fee items and change-order work, seen through the dialogs.
 #include "samplebuilder.h"
+#include "samplesuite.h"
 #include "samplefeefiles.h"
 
 #include "frmexplorer.h"
@@ -33,20 +34,9 @@ using namespace qv::sample;
 
 namespace {
 
-class SampleFeeFiles : public ::testing::Test
+class SampleFeeFiles : public test::SampleSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = BuildSample(s_folder->path(), QStringLiteral(QV_SCHEMA_DIR));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-    // Shows the dialog; act runs while it is shown, then it is closed.
+protected:    // Shows the dialog; act runs while it is shown, then it is closed.
     template <class Dialog> void show(Dialog &dialog, std::function<void()> act)
     {
         dialogs.answerForm([act = std::move(act)](QDialog &form) {
@@ -62,12 +52,8 @@ protected:
     }
 
     ui::ScriptedDialogs dialogs;
-    static test::TempFolder *s_folder;
-    static SampleFolders s_sample;
 };
 
-test::TempFolder *SampleFeeFiles::s_folder = nullptr;
-SampleFolders SampleFeeFiles::s_sample;
 
 } // namespace
 
