@@ -14,6 +14,7 @@ namespace qv::demo {
 
 class CalcModePane;
 class EventLog;
+class FeeDialogsPane;
 
 class DemoWindow : public QMainWindow
 {
@@ -51,6 +52,7 @@ private:
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    FeeDialogsPane *m_feeDialogs = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 

@@ -5,6 +5,7 @@
 #include "dbutils.h"
 #include "foundation/keyinfo.h"
 #include "foundation/paths.h"
+#include "foundation/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -189,6 +190,24 @@ void addChangeWork(const SampleFolders &p_F)
                            deIndex});
 }
 
+// The link list of the server's fee files: the sample's own files and two it does not have yet.
+void writeLinkList(const SampleFolders &p_F)
+{
+    const QString staging = p_F.appPath + QStringLiteral("Temp/升级/费用/");
+    CreatePath(staging);
+    const QByteArray list = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Update>
+  <Row Name="费用文件" From="" To="" Level="0"/>
+  <Row Name="建筑工程\房屋建筑工程.KXFY" From="...\费用文件\建筑工程\房屋建筑工程.rar" To="...造价资料\费用文件\建筑工程\一般计税法\房屋建筑工程.KXFY" Level="1"/>
+  <Row Name="安装工程\通用安装工程.KXFY" From="...\费用文件\安装工程\通用安装工程.rar" To="...造价资料\费用文件\安装工程\通用安装工程.KXFY" Level="1"/>
+  <Row Name="市政工程\市政道路工程.KXFY" From="...\费用文件\市政工程\市政道路工程.rar" To="...造价资料\费用文件\市政工程\市政道路工程.KXFY" Level="1"/>
+  <Row Name="费率标准" From="" To="" Level="0"/>
+  <Row Name="市政工程费率标准(2024).KXFL" From="...\费率标准\市政工程费率标准(2024).KXFL" To="...造价资料\System\市政工程费率标准(2024).KXFL" Level="1"/>
+</Update>
+)";
+    ReplaceFileWhole(staging + kFeeLinkListName, list, staging);
+}
+
 } // namespace
 
 void BuildSampleFeeFiles(const SampleFolders &p_Folders, const QString &p_SchemaDir)
@@ -197,6 +216,7 @@ void BuildSampleFeeFiles(const SampleFolders &p_Folders, const QString &p_Schema
     buildFeeFiles(p_Folders.dataPath, p_SchemaDir);
     buildTemplates(p_Folders, p_SchemaDir);
     addSwitches(p_Folders);
+    writeLinkList(p_Folders);
     addChangeWork(p_Folders);
 }
 
