@@ -224,6 +224,7 @@ void FeeDialogsPane::showUpdateList()
         const QString list = fee::FeeStagingFolder(m_sample.appPath) + sample::kFeeLinkListName;
         fee::frmNet_UpdateByLinkFile update;
         update.SetAppPath(m_sample.appPath);
+        update.SetDataPath(m_sample.dataPath);
         update.SetLinkFile(list);
         update.SetTitle(QStringLiteral("更新费用文件"));
         update.ShowModal();

@@ -44,27 +44,27 @@ bool isListedKind(const QString &p_Name)
     return false;
 }
 
-// The fee-file folder of an already resolved target, or an empty target.
-FeeTarget targetIn(const QString &p_AppPath, const QString &p_Resolved)
+// The fee-file folder of a target below the data folder, or an empty target.
+FeeTarget targetIn(const QString &p_DataPath, const QString &p_Target)
 {
-    const QString home = AsFolder(p_AppPath);
-    if (home.isEmpty() || !p_Resolved.startsWith(home))
+    const QString data = AsFolder(p_DataPath);
+    if (data.isEmpty() || !p_Target.startsWith(data))
         return {};
     // Doubled separators are harmless; every other part must be a plain name.
-    const QStringList parts = p_Resolved.mid(home.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QStringList parts = p_Target.mid(data.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         if (!IsPlainName(part))
             return {};
     }
-    if (parts.size() < 3 || parts.first() != kDataFolder || !isListedKind(parts.last()))
+    if (parts.size() < 2 || !isListedKind(parts.last()))
         return {};
     for (const FeeFolder &folder : kFeeFolders) {
-        if (parts.at(1) != QString::fromUtf8(folder.name))
+        if (parts.first() != QString::fromUtf8(folder.name))
             continue;
-        const qsizetype below = parts.size() - 2;
+        const qsizetype below = parts.size() - 1;
         if (below > kMaxDepth || (!folder.subfolders && below != 1))
             return {};
-        return {home + parts.join(QLatin1Char('/')), home + kDataFolder + QLatin1Char('/') + parts.at(1) + QLatin1Char('/')};
+        return {data + parts.join(QLatin1Char('/')), data + parts.first() + QLatin1Char('/')};
     }
     return {};
 }
@@ -191,9 +191,22 @@ QString LinkSource(const QString &p_Base, const QString &p_From)
     return ReplaceStr(p_From, QStringLiteral("..."), QStringLiteral("http:\\\\") + p_Base);
 }
 
-FeeTarget LinkTarget(const QString &p_AppPath, const QString &p_To)
+QString FeeDataFolder(const QString &p_AppPath, const QString &p_DataPath)
 {
-    return targetIn(p_AppPath, Slashed(ReplaceStr(p_To, QStringLiteral("..."), AsFolder(p_AppPath))));
+    return p_DataPath.isEmpty() ? AsFolder(p_AppPath) + kDataFolder + QLatin1Char('/') : AsFolder(p_DataPath);
+}
+
+FeeTarget LinkTarget(const QString &p_AppPath, const QString &p_DataPath, const QString &p_To)
+{
+    const QString app = AsFolder(p_AppPath);
+    if (app.isEmpty())
+        return {};
+    const QString conventional = FeeDataFolder(app, QString());
+    const QString data = FeeDataFolder(app, p_DataPath);
+    QString target = Slashed(ReplaceStr(p_To, QStringLiteral("..."), app));
+    if (target.startsWith(conventional) && !target.startsWith(data))
+        target = data + target.mid(conventional.size());
+    return targetIn(data, target);
 }
 
 QString LinkedFileProblem(LinkedFileResult p_Result)
@@ -216,9 +229,9 @@ QString LinkedFileProblem(LinkedFileResult p_Result)
 }
 
 LinkedFileResult FetchLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder,
-                                 const QString &p_AppPath)
+                                 const QString &p_DataPath)
 {
-    const FeeTarget target = targetIn(p_AppPath, Slashed(p_To));
+    const FeeTarget target = targetIn(p_DataPath, Slashed(p_To));
     const QString name = GetFileName(Slashed(p_From));
     if (target.isEmpty() || !IsPlainName(name))
         return LinkedFileResult::Refused;
@@ -237,9 +250,9 @@ LinkedFileResult FetchLinkedFile(const QString &p_From, const QString &p_To, con
     return result;
 }
 
-bool DownloadLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder, const QString &p_AppPath)
+bool DownloadLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder, const QString &p_DataPath)
 {
-    return FetchLinkedFile(p_From, p_To, p_Folder, p_AppPath) == LinkedFileResult::Updated;
+    return FetchLinkedFile(p_From, p_To, p_Folder, p_DataPath) == LinkedFileResult::Updated;
 }
 
 } // namespace qv::fee

@@ -2,8 +2,9 @@
 // The fee-file update from the server: the link list fetched into the staging folder, the
 // targets a list may name, and the download, unpacking and installation of one listed file.
 // Files land only in the fee-file folders of the data folder ("费用文件/", "System/",
-// "费率模板/" below the application folder's "造价资料/"), only of the kinds ".KXFY", ".KXFL" and
-// ".SFL", and replace an installed file only by a complete copy.
+// "费率模板/"), only of the kinds ".KXFY", ".KXFL" and ".SFL", and replace an installed file only
+// by a complete copy. A list names its targets below the application folder, where the data
+// folder is by convention its "造价资料/"; they go to the data folder the host gave.
 #include <QString>
 
 namespace qv::fee {
@@ -20,20 +21,24 @@ QString FeeStagingFolder(const QString &p_AppPath);
 // folder when the staging folder cannot be created or the old list not deleted.
 QString FetchLinkList(const QString &p_AppPath);
 
+// p_DataPath as a folder, or the application folder's "造价资料/" when it is "". Never fails.
+QString FeeDataFolder(const QString &p_AppPath, const QString &p_DataPath);
+
 // The address of a row's From: every "..." replaced by "http:\\" followed by p_Base. Never fails.
 QString LinkSource(const QString &p_Base, const QString &p_From);
 
 // Where a row's To (every "..." standing for the application folder) may be installed: the full
-// target ("/"-separated) and the fee-file folder it lies in. Empty when the resolved target does
-// not lie in a fee-file folder (outside the application folder, "..", "." or empty parts, a
-// drive), is of another kind, or names a sub-folder of "System/". Never fails.
+// target ("/"-separated) and the fee-file folder it lies in. A target below the application
+// folder's "造价资料/" goes to the same place below p_DataPath ("" for that conventional folder).
+// Empty when the target does not lie in a fee-file folder of the data folder ("..", "." parts, a
+// drive, another folder), is of another kind, or names a sub-folder of "System/". Never fails.
 struct FeeTarget
 {
     QString file;
     QString folder;
     bool isEmpty() const { return file.isEmpty(); }
 };
-FeeTarget LinkTarget(const QString &p_AppPath, const QString &p_To);
+FeeTarget LinkTarget(const QString &p_AppPath, const QString &p_DataPath, const QString &p_To);
 
 // Why one listed file was or was not installed.
 enum class LinkedFileResult {
@@ -48,7 +53,8 @@ enum class LinkedFileResult {
 QString LinkedFileProblem(LinkedFileResult p_Result);
 
 // Downloads p_From through the download dialog into the staging folder p_Folder and installs it
-// as p_To, which must be a target LinkTarget allows under p_AppPath: an address ending ".RAR" (any
+// as p_To, which must be a full target in a fee-file folder of the data folder p_DataPath (as
+// LinkTarget gives it): an address ending ".RAR" (any
 // case) is a ZIP archive holding the target under its own name, refused whole when any entry
 // would leave the folder; the unpacked file and the archive are deleted afterwards (a refused
 // archive too), a plain
@@ -56,8 +62,8 @@ QString LinkedFileProblem(LinkedFileResult p_Result);
 // fee-file folder only; the old file is replaced only by a complete copy. Errors: those of the
 // dialog service; std::runtime_error naming the folder when the staging folder cannot be created.
 LinkedFileResult FetchLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder,
-                                 const QString &p_AppPath);
+                                 const QString &p_DataPath);
 // True when FetchLinkedFile installed the file.
-bool DownloadLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder, const QString &p_AppPath);
+bool DownloadLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder, const QString &p_DataPath);
 
 } // namespace qv::fee

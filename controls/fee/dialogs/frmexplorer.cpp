@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -41,13 +42,26 @@ constexpr double kButtonHeight = 375;
 // The caption and borders the original form's outer height carried besides its inner height.
 constexpr double kFrameTwips = 450;
 
+// The closed folder with its front flap drawn open.
+QPixmap openFolder(const QPixmap &p_Closed)
+{
+    QPixmap picture = p_Closed;
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(150, 110, 30));
+    p.setBrush(QColor(252, 228, 150));
+    const QPointF flap[] = {{4.5, 7.5}, {15.5, 7.5}, {12.5, 14.5}, {1.5, 14.5}};
+    p.drawPolygon(flap, 4);
+    return picture;
+}
+
 ui::ImageList explorerImages()
 {
     const ui::ImageList standard = ui::ImageList::standard();
     ui::ImageList images;
-    images.add(standard.image(1)); // closed folder
-    images.add(standard.image(3)); // opened folder
-    images.add(standard.image(8)); // fee file
+    images.add(standard.image(1));             // closed folder
+    images.add(openFolder(standard.image(1))); // opened folder
+    images.add(standard.image(8));             // fee file
     return images;
 }
 
@@ -221,6 +235,7 @@ void frmExplorer::RemoteUpdate()
     reject();
     frmNet_UpdateByLinkFile update;
     update.SetAppPath(m_appPath);
+    update.SetDataPath(m_dataPath);
     update.SetLinkFile(linkFile);
     update.SetTitle(QStringLiteral("更新费用文件"));
     update.ShowModal();

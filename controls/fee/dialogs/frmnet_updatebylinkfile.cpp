@@ -10,7 +10,6 @@
 #include "foundation/gridsetup.h"
 #include "foundation/keyinfo.h"
 #include "foundation/paths.h"
-#include "foundation/text.h"
 #include "grid/grid.h"
 #include "ui/dialogservice.h"
 #include "ui/imagelist.h"
@@ -124,8 +123,8 @@ void frmNet_UpdateByLinkFile::addRow(const LinkRow &p_Row)
     F->setRowOutlineLevel(r, p_Row.level);
     if (!p_Row.from.isEmpty()) {
         F->setCell(CellProperty::Checked, r, kColTick, int(Tick::Unchecked));
-        const QString target = Slashed(ReplaceStr(p_Row.to, QStringLiteral("..."), AsFolder(m_appPath)));
-        if (!QFileInfo::exists(target))
+        const FeeTarget target = LinkTarget(m_appPath, m_dataPath, p_Row.to);
+        if (target.isEmpty() || !QFileInfo::exists(target.file))
             F->setCell(CellProperty::Picture, r, kColPicture, img1);
         F->setCell(CellProperty::PictureAlignment, r, kColPicture, r, kCols - 1, int(Alignment::CenterCenter));
     } else {
@@ -157,9 +156,9 @@ void frmNet_UpdateByLinkFile::StartUpdate()
         if (F->cell(CellProperty::Checked, r, kColTick).toInt() != int(Tick::Checked))
             continue;
         const QString from = LinkSource(base, F->textMatrix(r, kColFrom));
-        const FeeTarget target = LinkTarget(m_appPath, F->textMatrix(r, kColTo));
-        const LinkedFileResult result = target.isEmpty() ? LinkedFileResult::Refused
-                                                         : FetchLinkedFile(from, target.file, staging, m_appPath);
+        const FeeTarget target = LinkTarget(m_appPath, m_dataPath, F->textMatrix(r, kColTo));
+        const LinkedFileResult result =
+            target.isEmpty() ? LinkedFileResult::Refused : FetchLinkedFile(from, target.file, staging, FeeDataFolder(m_appPath, m_dataPath));
         if (result == LinkedFileResult::Updated)
             ++count;
         else

@@ -30,6 +30,8 @@ public:
     void SetTitle(const QString &p_Title) { m_title = p_Title; }
     void SetLinkFile(const QString &p_File) { m_linkFile = p_File; }
     void SetAppPath(const QString &p_Path) { m_appPath = p_Path; }
+    // The data folder the files are installed in; "" for the application folder's "造价资料/".
+    void SetDataPath(const QString &p_Path) { m_dataPath = p_Path; }
 
     // "开始更新": fetches and installs every checked file in row order, shows
     // "更新了[ n ]个文件!" with the files that were not updated and why, and closes.
@@ -58,6 +60,7 @@ private:
     QString m_title;
     QString m_linkFile;
     QString m_appPath;
+    QString m_dataPath;
     QPoint m_dragOffset;
 };
 

@@ -80,6 +80,7 @@ protected:
     {
         frmNet_UpdateByLinkFile update;
         update.SetAppPath(app);
+        update.SetDataPath(m_dataPath);
         update.SetLinkFile(linkFile);
         update.SetTitle(QStringLiteral("更新费用文件"));
         show(update, [&](QDialog &form) { tickAllAndStart(form, p_Downloads); });
@@ -107,6 +108,7 @@ protected:
     }
 
     HttpServer server;
+    QString m_dataPath; // "" for the application folder's "造价资料/"
 };
 
 } // namespace
@@ -199,6 +201,17 @@ TEST_F(FeeUpdate, shouldKeepTheInstalledFileWhenTheNewOneArrivesCutOffAndReplace
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("更新了[ 1 ]个文件!"));
     EXPECT_TRUE(QFileInfo::exists(app + QStringLiteral("Temp/升级/费用/公路.KXFL")));
     EXPECT_EQ(feeFolders(), QStringList{QStringLiteral("System/公路.KXFL")});
+}
+
+TEST_F(FeeUpdate, shouldInstallIntoTheDataFolderTheHostGaveBesideTheApplicationFolder)
+{
+    // Given a data folder beside the application folder, not in it
+    m_dataPath = tmp.path() + QStringLiteral("资料/");
+    serve(QStringLiteral("甲.KXFY"), QByteArray("fee"));
+    const QString list = stagedList({{QStringLiteral("甲.KXFY"), QStringLiteral("...\\甲.KXFY"), QStringLiteral("...造价资料\\费用文件\\甲.KXFY")}});
+    runUpdate(list, 1);
+    EXPECT_EQ(tmp.read(QStringLiteral("资料/费用文件/甲.KXFY")), "fee");
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("费用文件/甲.KXFY")));
 }
 
 TEST_F(FeeUpdate, shouldCountNothingForAnArchiveWithoutTheTargetAndDeleteIt)

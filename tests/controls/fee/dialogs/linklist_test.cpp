@@ -84,10 +84,24 @@ TEST(LinkTargets, shouldAllowOnlyTheListedKindsInTheFeeFileFolders)
         {"", "", ""},
     };
     for (const auto &c : cases) {
-        const FeeTarget target = LinkTarget(app, QString::fromUtf8(c.to));
+        const FeeTarget target = LinkTarget(app, QString(), QString::fromUtf8(c.to));
         EXPECT_EQ(target.file, QString::fromUtf8(c.file)) << c.to;
         EXPECT_EQ(target.folder, QString::fromUtf8(c.folder)) << c.to;
     }
+}
+
+TEST(LinkTargets, shouldPlaceTargetsOfTheConventionalDataFolderInTheDataFolderGiven)
+{
+    const QString app = QStringLiteral("/p/程序/");
+    const QString data = QStringLiteral("/p/造价资料/");
+    const struct { const char *to; const char *file; } cases[] = {
+        {"...造价资料\\费用文件\\甲.KXFY", "/p/造价资料/费用文件/甲.KXFY"},
+        {"/p/造价资料/System/公路.KXFL", "/p/造价资料/System/公路.KXFL"},
+        {"...造价资料\\..\\..\\造价资料\\System\\公路.KXFL", ""},
+        {"/p/程序/费用文件/甲.KXFY", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LinkTarget(app, data, QString::fromUtf8(c.to)).file, QString::fromUtf8(c.file)) << c.to;
 }
 
 TEST(LinkTargets, shouldPutTheServerBeforeAddressesThatStartWithTheBaseMark)
