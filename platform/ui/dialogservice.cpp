@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -62,6 +63,13 @@ public:
     Button message(const MessageRequest &r, QWidget *parent) override
     {
         QMessageBox box(toQtIcon(r.icon), r.title, r.text, toStandard(r.buttons), parent);
+        // The buttons speak the users' language whatever translations Qt finds.
+        const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+            {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+        for (const auto &[standard, caption] : captions) {
+            if (QAbstractButton *button = box.button(standard))
+                button->setText(QString::fromUtf8(caption));
+        }
         if (r.defaultButton != Button::None)
             box.setDefaultButton(toStandard(r.defaultButton));
         return fromStandard(box.exec());

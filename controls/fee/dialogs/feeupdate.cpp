@@ -169,8 +169,10 @@ QString FetchLinkList(const QString &p_AppPath)
         const dao::Database config = OpenDB(AsFolder(p_AppPath) + QStringLiteral("System/Config.mdb"));
         url = GetKeyInfo(config, QStringLiteral("URL_FY"));
     }
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        ui::warn(QStringLiteral("没有设置费用文件的更新地址，无法远程更新！"), kDialogTitle);
         return {};
+    }
     const QString listName = GetFileName(url);
     if (!IsPlainName(listName)) {
         ui::warn(QStringLiteral("更新列表的地址[%1]没有指明文件，无法更新！").arg(url), kDialogTitle);

@@ -14,9 +14,9 @@ QString FeeStagingFolder(const QString &p_AppPath);
 
 // Fetches the link list named by "URL_FY" of "System/Config.mdb" (an address without scheme,
 // "http:\\" put before it) through the download dialog into the staging folder, after deleting a
-// list of that name left there. Returns its full name once it arrived; "" when "URL_FY" is "",
-// or the download was cancelled or failed (the download dialog showed why). A list name that is
-// no plain file name is refused with a message.
+// list of that name left there. Returns its full name once it arrived; "" when the download was
+// cancelled or failed (the download dialog showed why), and, each said in a message, when
+// "URL_FY" is "" or names no plain file.
 // Errors: dao::DaoError when the configuration cannot be read; std::runtime_error naming the
 // folder when the staging folder cannot be created or the old list not deleted.
 QString FetchLinkList(const QString &p_AppPath);

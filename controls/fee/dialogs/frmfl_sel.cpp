@@ -72,6 +72,8 @@ void frmFL_Sel::formLoad()
     F->setFixedCols(0);
     F->setRowHeightMin(350);
     F->setOutlineCol(0);
+    // Tab leaves the list for the buttons; the arrows move between cells.
+    F->setTabKeyNavigation(false);
     F->setColWidth(1, 0);
     F->setColHidden(1, true);
     fillList();

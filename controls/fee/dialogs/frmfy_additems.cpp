@@ -68,7 +68,7 @@ frmFY_AddItems::frmFY_AddItems(QWidget *parent) : FeeDialog(parent)
     layout->addWidget(lst, 2);
     layout->addWidget(frame, 3);
     layout->addLayout(buttonRow({cmdDefine}, {cmdSure, cmdCancel}));
-    resize(com::pixelFromTwips(7800), com::pixelFromTwips(7800));
+    resize(com::pixelFromTwips(9000), com::pixelFromTwips(7800));
 }
 
 frmFY_AddItems::~frmFY_AddItems() = default;
@@ -110,7 +110,7 @@ void frmFY_AddItems::setUpGrid()
         {"序号", 600, Alignment::CenterCenter},
         {"计取", 600, Alignment::CenterCenter},
         {"费用项", 4600, Alignment::LeftCenter},
-        {"计取方式[+/-]", 1500, Alignment::CenterCenter}};
+        {"计取方式[+/-]", 1800, Alignment::CenterCenter}};
     for (int c = 0; c < 4; ++c) {
         F->setTextMatrix(0, c, QString::fromUtf8(columns[c].title));
         F->setColWidth(c, columns[c].width);
@@ -121,6 +121,8 @@ void frmFY_AddItems::setUpGrid()
     F->setCell(CellProperty::FontBold, 0, 0, 0, 3, true);
     F->setColComboList(kColOperate, QStringLiteral("+|-"));
     F->setOutlineCol(kColName);
+    // Tab leaves the list for the buttons; the arrows move between cells.
+    F->setTabKeyNavigation(false);
     F->setEditable(grid::EditMode::None);
 }
 

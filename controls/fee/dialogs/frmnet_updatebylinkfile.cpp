@@ -102,6 +102,8 @@ void frmNet_UpdateByLinkFile::formLoad()
         F->setColWidth(c, widths[c]);
     F->setRowHeight(0, 0);
     F->setOutlineCol(kColName);
+    // Tab leaves the list for the buttons; the arrows move between cells.
+    F->setTabKeyNavigation(false);
     F->setExtendLastCol(false);
     if (m_linkFile.isEmpty() || !QFileInfo::exists(m_linkFile))
         return;

@@ -263,15 +263,17 @@ TEST_F(FeeUpdate, shouldStartNothingWithoutAListAddressAndStayOpenWhenTheListDoe
     frmExplorer explorer;
     explorer.SetAppPath(app);
     explorer.SetDataPath(data);
-    // No address: the button does nothing
+    // No address: the button says so and fetches nothing
     config({{QStringLiteral("URL_FY"), QString()}});
     bool open = false;
     show(explorer, [&](QDialog &form) {
+        dialogs.answer(ui::Button::Ok);
         click(form, "cmdUpdate");
         open = form.isVisible();
     });
     EXPECT_TRUE(open);
-    EXPECT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("没有设置费用文件的更新地址，无法远程更新！")});
+    EXPECT_TRUE(server.requestTargets().isEmpty());
 
     // A list the server does not have: the download dialog says so, the explorer stays open
     config({{QStringLiteral("URL_FY"), QStringLiteral("127.0.0.1:%1\\没有.xml").arg(server.port())}});
