@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         const QStringList positional = parser.positionalArguments();
         const QString root = positional.isEmpty() ? qv::demo::DefaultSampleRoot() : positional.first();
         qv::demo::DemoWindow window(qv::demo::OpenOrBuildSample(root));
-        window.resize(1280, 800);
+        window.resize(1560, 960);
         if (parser.isSet(shotOption)) {
             window.show();
             QApplication::processEvents();

@@ -175,18 +175,19 @@ void addSwitches(const SampleFolders &p_F)
                                 "安全文明施工费,(<RGF>+<JXF>)*0.12|工程排污费,[G]*0.001|农民工工伤保险费,[G]*0.0012"}}}});
 }
 
-// A change-order work of the project, listed among the standard fee items as "<[4]>".
+// A change-order work of the project, listed among the standard fee items as "<[" its ID "]>".
 void addChangeWork(const SampleFolders &p_F)
 {
     const dao::Database work = OpenDB(p_F.workDBFullName);
+    const int id = work.openRecordset(QStringLiteral("SELECT max(ID) FROM WorkStruct")).value(0).toInt() + 1;
     // It prices its resources with the price files of work 1.
     dao::TableRows deIndex{QStringLiteral("DEIndex"), {"WorkID", "DEKey", "WithPriceCount", "WithPriceTitle", "WithPriceName", "WithPriceKey"}, {}};
     for (dao::Recordset rs = work.openRecordset(QStringLiteral(
              "SELECT DEKey, WithPriceCount, WithPriceTitle, WithPriceName, WithPriceKey FROM DEIndex WHERE WorkID=1"));
          !rs.eof(); rs.moveNext())
-        deIndex.rows << QVariantList{kChangeWorkID, rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4)};
+        deIndex.rows << QVariantList{id, rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4)};
     dao::insertRows(work, {{QStringLiteral("WorkStruct"), {"ID", "Kind", "Name", "OCode", "WithDEKey", "DefaultQFClass"},
-                            {{kChangeWorkID, "变更", "设计变更(一)", kChangeWorkID, kDEKey, "建筑工程"}}},
+                            {{id, "变更", kChangeWorkName, id, kDEKey, "建筑工程"}}},
                            deIndex});
 }
 

@@ -17,8 +17,8 @@ inline const QString kRateTemplateIndex = QStringLiteral("FLModelIndex.mdb");
 // The update link list of the fee files as a fetch from the update server leaves it in the
 // application folder's "Temp/升级/费用/".
 inline const QString kFeeLinkListName = QStringLiteral("FYList.xml");
-// The change-order work added to the work database.
-inline constexpr short kChangeWorkID = 4;
+// The change-order work added to the work database, after every other work.
+inline const QString kChangeWorkName = QStringLiteral("设计变更(一)");
 
 // Adds the fee dialogs' content to a sample whose work database, "System/Config.mdb" and fee
 // content BuildSample has just written. Errors: dao::DaoError (an unreadable DDL file, a database

@@ -136,7 +136,10 @@ TEST_F(SampleFeeFiles, shouldOfferTheConfiguredStandardItemsAndTheChangeOrderWor
         items.Sure();
     });
     EXPECT_EQ(entries.size(), 4);
-    EXPECT_EQ(entries.last(), QStringLiteral("设计变更(一)"));
+    EXPECT_EQ(entries.last(), kChangeWorkName);
+    const QString id = dao::text(OpenDB(s_sample.workDBFullName)
+                                     .openRecordset(QStringLiteral("SELECT ID FROM WorkStruct WHERE Kind='变更'"))
+                                     .value(0));
     short first = 1;
-    EXPECT_EQ(items.GetAddBaseKey(first), QStringLiteral("<[4]>"));
+    EXPECT_EQ(items.GetAddBaseKey(first), QStringLiteral("<[%1]>").arg(id));
 }
