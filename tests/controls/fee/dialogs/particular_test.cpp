@@ -201,6 +201,22 @@ TEST_F(ParticularRates, shouldMoveOnEnterDownTheFieldsOfOneKindToTheComposite)
     EXPECT_EQ(panel.focusWidget(), panel.resultField()->focusProxy());
 }
 
+TEST_F(ParticularRates, shouldStoreTheFourWeightsTogetherOrNoneOfThem)
+{
+    // Given a work database that refuses the third weight of a first opening
+    dao::Engine().openDatabase(workDB).execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON PatCoe WHEN NEW.\"Key\"='ZFSBT_SC' BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    dialogs.answer(ui::Button::Ok);
+
+    load(QStringLiteral("FL_ZFSBT_GL"), standard);
+
+    // Then neither of the two weights before it was kept, and the failure was said
+    EXPECT_TRUE(patCoe().isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("读取特殊费率参数失败。")));
+    EXPECT_TRUE(table.calls.isEmpty());
+}
+
 TEST_F(ParticularRates, shouldReportAWorkDatabaseThatCannotBeReadInAMessage)
 {
     dialogs.answer(ui::Button::Ok);
