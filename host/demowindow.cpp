@@ -5,6 +5,7 @@
 #include "eventlog.h"
 #include "feedialogspane.h"
 #include "matepane.h"
+#include "workinfopane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -128,6 +129,13 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 400, 140});
+    // The project information of the current work, a column of the top row.
+    auto *infoPane = new QWidget;
+    m_workInfo = new WorkInfoPane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(infoPane, QStringLiteral("项目信息"), QStringLiteral("hedProjectInfo"))->addWidget(m_workInfo, 1);
+    body->addWidget(infoPane);
+    body->setSizes({240, 430, 290, 320});
     auto *cataloguePane = new QWidget;
     m_catalogue = new CataloguePane(
         m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
@@ -383,6 +391,7 @@ void DemoWindow::setWork(short p_WorkID)
     }
     m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);
+    m_workInfo->setWork(p_WorkID);
     m_feeDialogs->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }

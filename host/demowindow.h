@@ -17,6 +17,7 @@ class CataloguePane;
 class EventLog;
 class FeeDialogsPane;
 class MatePane;
+class WorkInfoPane;
 
 class DemoWindow : public QMainWindow
 {
@@ -59,6 +60,7 @@ private:
     CalcModePane *m_calcMode = nullptr;
     FeeDialogsPane *m_feeDialogs = nullptr;
     CataloguePane *m_catalogue = nullptr;
+    WorkInfoPane *m_workInfo = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 

@@ -109,6 +109,22 @@ TEST_F(DemoWindowTest, shouldShowTheCalculationModeOfTheSelectedFeeItemAndKeepWh
     EXPECT_FALSE(panel->isEnabled());
 }
 
+TEST_F(DemoWindowTest, shouldShowTheProjectInformationOfTheCurrentWork)
+{
+    // Given the window on work 1
+    demo::DemoWindow window(s_sample);
+    QWidget *sheet = window.control(QStringLiteral("Qv_WorkInfo.QvWorkInfo"));
+    ASSERT_NE(sheet, nullptr) << logText(window).toStdString();
+    const auto info = [sheet](const char *code) {
+        return com::invoke(sheet, "GetOneInfo", InvokeKind::Method, {QString::fromLatin1(code)}).toString();
+    };
+    EXPECT_EQ(info("M_WorkName"), QStringLiteral("1#办公楼 建筑与装饰工程"));
+    // When the work changes, the sheet follows
+    window.setWork(3);
+    EXPECT_EQ(info("M_WorkName"), QStringLiteral("室外道路及排水管网工程"));
+    EXPECT_EQ(info("M_GCDD"), QStringLiteral("示例市经开区"));
+}
+
 TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)
 {
     // Given a sample whose work database the user changed
