@@ -1,8 +1,10 @@
 #include "feeupdate.h"
 
+#include "dbutils.h"
 #include "dialogfailure.h"
 #include "dialogpaths.h"
 
+#include "dao/daoerror.h"
 #include "foundation/frmpub_download.h"
 #include "foundation/keyinfo.h"
 #include "foundation/paths.h"
@@ -110,8 +112,22 @@ bool makeTargetFolders(const FeeTarget &p_Target)
     return true;
 }
 
+// Whether a fetched file is a database with the table its kind is read by.
+bool isUsable(const QString &p_File, const QString &p_Target)
+{
+    const QString table = p_Target.endsWith(QLatin1String(".KXFY"), Qt::CaseInsensitive) ? QStringLiteral("FY")
+                                                                                         : QStringLiteral("FY_FL");
+    try {
+        return TableExists(OpenDB(p_File), table);
+    } catch (const dao::DaoError &) {
+        return false;
+    }
+}
+
 LinkedFileResult install(const QString &p_Source, const FeeTarget &p_Target)
 {
+    if (!isUsable(p_Source, p_Target.file))
+        return LinkedFileResult::NotUsable;
     try {
         if (!makeTargetFolders(p_Target))
             return LinkedFileResult::NotWritten;
@@ -224,6 +240,8 @@ QString LinkedFileProblem(LinkedFileResult p_Result)
         return QStringLiteral("压缩文件无效或含有越出目标文件夹的文件，已拒绝");
     case LinkedFileResult::NotInArchive:
         return QStringLiteral("压缩文件中没有该文件");
+    case LinkedFileResult::NotUsable:
+        return QStringLiteral("下载的文件不是有效的费用文件，原文件保持不变");
     case LinkedFileResult::NotWritten:
         return QStringLiteral("无法写入目标文件，原文件保持不变");
     }

@@ -47,6 +47,7 @@ enum class LinkedFileResult {
     DownloadFailed, // cancelled, an HTTP error, a broken transfer
     ArchiveRefused, // an entry of the archive would leave its folder, or the archive is unreadable
     NotInArchive,   // the archive holds no file of the target's name
+    NotUsable,      // the file is no database of its kind; the old file stays
     NotWritten      // the target cannot be written; the old file stays
 };
 // The user's words for a result other than Updated.
@@ -58,8 +59,9 @@ QString LinkedFileProblem(LinkedFileResult p_Result);
 // case) is a ZIP archive holding the target under its own name, refused whole when any entry
 // would leave the folder; the unpacked file and the archive are deleted afterwards (a refused
 // archive too), a plain
-// download stays in the staging folder. The target's folders are created as needed, inside the
-// fee-file folder only; the old file is replaced only by a complete copy. Errors: those of the
+// download stays in the staging folder. Only a database with the table its kind is read by (FY
+// for ".KXFY", FY_FL for ".KXFL" and ".SFL") is installed. The target's folders are created as
+// needed, inside the fee-file folder only; the old file is replaced only by a complete copy. Errors: those of the
 // dialog service; std::runtime_error naming the folder when the staging folder cannot be created.
 LinkedFileResult FetchLinkedFile(const QString &p_From, const QString &p_To, const QString &p_Folder,
                                  const QString &p_DataPath);

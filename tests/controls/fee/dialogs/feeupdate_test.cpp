@@ -85,6 +85,16 @@ protected:
         update.SetTitle(QStringLiteral("更新费用文件"));
         show(update, [&](QDialog &form) { tickAllAndStart(form, p_Downloads); });
     }
+    // The bytes of a database built from these schema files, as the server holds one.
+    QByteArray databaseBytes(const QStringList &p_Schemas) const
+    {
+        const QString file = tmp.file(QStringLiteral("server-%1.db").arg(++m_built));
+        createDatabase(file, p_Schemas);
+        return tmp.read(QFileInfo(file).fileName());
+    }
+    QByteArray feeFileBytes() const { return databaseBytes({QStringLiteral("feefile")}); }
+    QByteArray rateStandardBytes() const { return databaseBytes({QStringLiteral("keyinfo"), QStringLiteral("ratestandard")}); }
+
     // Every file below the fee-file folders, relative to the data folder.
     QStringList feeFolders() const
     {
@@ -109,6 +119,7 @@ protected:
 
     HttpServer server;
     QString m_dataPath; // "" for the application folder's "造价资料/"
+    mutable int m_built = 0;
 };
 
 } // namespace
@@ -121,7 +132,8 @@ TEST_F(FeeUpdate, shouldInstallOnlyTheGoodFileWhenOneIsMissingOnTheServerAndOneA
                                       QStringLiteral("...造价资料\\费用文件\\建筑\\甲.KXFY")},
                                      {QStringLiteral("乙.KXFY"), QStringLiteral("...\\乙.rar"), QStringLiteral("...造价资料\\费用文件\\乙.KXFY")},
                                      {QStringLiteral("丙.KXFY"), QStringLiteral("...\\丙.RAR"), QStringLiteral("...造价资料\\费用文件\\丙.KXFY")}}));
-    serve(QStringLiteral("建筑/甲.rar"), makeZip({{"甲.KXFY", "good fee file"}}));
+    const QByteArray good = feeFileBytes();
+    serve(QStringLiteral("建筑/甲.rar"), makeZip({{"甲.KXFY", good}}));
     serve(QStringLiteral("丙.RAR"), makeZip({{"丙.KXFY", "hostile"}, {"../../../../逃出.KXFY", "escaped"}}));
 
     // When the user starts the update from the explorer and ticks every file
@@ -144,7 +156,7 @@ TEST_F(FeeUpdate, shouldInstallOnlyTheGoodFileWhenOneIsMissingOnTheServerAndOneA
     EXPECT_EQ(explorer.GetUnloadState(), 1);
     EXPECT_EQ(shownRows, (QStringList{QStringLiteral("标准费用文件"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")}));
     EXPECT_EQ(feeFolders(), QStringList{QStringLiteral("费用文件/建筑/甲.KXFY")});
-    EXPECT_EQ(tmp.read(QStringLiteral("app/造价资料/费用文件/建筑/甲.KXFY")), "good fee file");
+    EXPECT_EQ(tmp.read(QStringLiteral("app/造价资料/费用文件/建筑/甲.KXFY")), good);
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("更新了[ 1 ]个文件!\n\n以下文件未更新：\n乙：下载失败\n"
                                                              "丙：压缩文件无效或含有越出目标文件夹的文件，已拒绝")});
     // and nothing of the hostile archive is anywhere
@@ -158,7 +170,7 @@ TEST_F(FeeUpdate, shouldRefuseTargetsOutsideTheFeeFileFoldersWithoutFetchingThem
     QDir().mkpath(outside);
     QDir().mkpath(data + QStringLiteral("费用文件"));
     ASSERT_TRUE(QFile::link(outside, data + QStringLiteral("费用文件/链接")));
-    serve(QStringLiteral("x.KXFY"), QByteArray("x"));
+    serve(QStringLiteral("x.KXFY"), feeFileBytes());
     const QString list = stagedList({{QStringLiteral("上级"), QStringLiteral("...\\x.KXFY"), QStringLiteral("...造价资料\\费用文件\\..\\..\\x.KXFY")},
                                      {QStringLiteral("配置"), QStringLiteral("...\\x.KXFY"), QStringLiteral("...System\\Config.mdb")},
                                      {QStringLiteral("别的类型"), QStringLiteral("...\\x.KXFY"), QStringLiteral("...造价资料\\费用文件\\x.dll")},
@@ -180,18 +192,25 @@ TEST_F(FeeUpdate, shouldRefuseTargetsOutsideTheFeeFileFoldersWithoutFetchingThem
     EXPECT_EQ(server.requestTargets().size(), 1);
 }
 
-TEST_F(FeeUpdate, shouldKeepTheInstalledFileWhenTheNewOneArrivesCutOffAndReplaceItWhole)
+TEST_F(FeeUpdate, shouldKeepTheInstalledFileWhenTheNewOneIsNoStandardOrArrivesCutOffAndReplaceItWhole)
 {
-    // Given an installed rate standard and a server that cuts the new one off half way
-    tmp.write(QStringLiteral("app/造价资料/System/公路.KXFL"), "old standard");
-    const QByteArray fresh = noise(60000);
+    // Given an installed rate standard, and a server that first sends bytes that are no database
+    const QByteArray old = rateStandardBytes();
+    tmp.write(QStringLiteral("app/造价资料/System/公路.KXFL"), old);
+    serve(QStringLiteral("公路.KXFL"), noise(60000));
+    const QString list = stagedList({{QStringLiteral("公路.KXFL"), QStringLiteral("...\\公路.KXFL"), QStringLiteral("...造价资料\\System\\公路.KXFL")}});
+    runUpdate(list, 1);
+    EXPECT_EQ(tmp.read(QStringLiteral("app/造价资料/System/公路.KXFL")), old);
+    EXPECT_EQ(dialogs.messages().last(),
+              QStringLiteral("更新了[ 0 ]个文件!\n\n以下文件未更新：\n公路：下载的文件不是有效的费用文件，原文件保持不变"));
+
+    // then cuts the new one off half way
+    const QByteArray fresh = rateStandardBytes();
     HttpResponse cut = HttpResponse::ok(fresh);
     cut.closeAfter = fresh.size() / 2;
     serve(QStringLiteral("公路.KXFL"), cut);
-    const QString list = stagedList({{QStringLiteral("公路.KXFL"), QStringLiteral("...\\公路.KXFL"), QStringLiteral("...造价资料\\System\\公路.KXFL")}});
     runUpdate(list, 1);
-
-    EXPECT_EQ(tmp.read(QStringLiteral("app/造价资料/System/公路.KXFL")), "old standard");
+    EXPECT_EQ(tmp.read(QStringLiteral("app/造价资料/System/公路.KXFL")), old);
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("更新了[ 0 ]个文件!\n\n以下文件未更新：\n公路：下载失败"));
 
     // When the whole file arrives, it replaces the old one and its download stays in the staging folder
@@ -207,10 +226,11 @@ TEST_F(FeeUpdate, shouldInstallIntoTheDataFolderTheHostGaveBesideTheApplicationF
 {
     // Given a data folder beside the application folder, not in it
     m_dataPath = tmp.path() + QStringLiteral("资料/");
-    serve(QStringLiteral("甲.KXFY"), QByteArray("fee"));
+    const QByteArray fee = feeFileBytes();
+    serve(QStringLiteral("甲.KXFY"), fee);
     const QString list = stagedList({{QStringLiteral("甲.KXFY"), QStringLiteral("...\\甲.KXFY"), QStringLiteral("...造价资料\\费用文件\\甲.KXFY")}});
     runUpdate(list, 1);
-    EXPECT_EQ(tmp.read(QStringLiteral("资料/费用文件/甲.KXFY")), "fee");
+    EXPECT_EQ(tmp.read(QStringLiteral("资料/费用文件/甲.KXFY")), fee);
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("费用文件/甲.KXFY")));
 }
 
