@@ -16,6 +16,7 @@ class CalcModePane;
 class CataloguePane;
 class EventLog;
 class FeeDialogsPane;
+class FeeTablePane;
 class MatePane;
 class WorkInfoPane;
 
@@ -59,6 +60,7 @@ private:
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
     FeeDialogsPane *m_feeDialogs = nullptr;
+    FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
     WorkInfoPane *m_workInfo = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
