@@ -186,8 +186,11 @@ void addChangeWork(const SampleFolders &p_F)
              "SELECT DEKey, WithPriceCount, WithPriceTitle, WithPriceName, WithPriceKey FROM DEIndex WHERE WorkID=1"));
          !rs.eof(); rs.moveNext())
         deIndex.rows << QVariantList{id, rs.value(0), rs.value(1), rs.value(2), rs.value(3), rs.value(4)};
+    const QString n = QString::number(id);
     dao::insertRows(work, {{QStringLiteral("WorkStruct"), {"ID", "Kind", "Name", "OCode", "WithDEKey", "DefaultQFClass"},
                             {{id, "变更", kChangeWorkName, id, kDEKey, "建筑工程"}}},
+                           {QStringLiteral("KeyInfo"), {"Code", "WithCode"},
+                            {{"计税方式" + n, "一般增值税"}, {"税率标准" + n, "2019"}, {"除税位数" + n, "2"}, {"计税位数" + n, "2"}}},
                            deIndex});
 }
 
