@@ -5,7 +5,7 @@
 #include "dbutils.h"
 #include "foundation/keyinfo.h"
 #include "foundation/paths.h"
-#include "foundation/wholefile.h"
+#include "file/wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -209,7 +209,7 @@ void writeLinkList(const SampleFolders &p_F)
   <Row Name="市政工程费率标准(2024).KXFL" From="...\费率标准\市政工程费率标准(2024).KXFL" To="...造价资料\System\市政工程费率标准(2024).KXFL" Level="1"/>
 </Update>
 )";
-    ReplaceFileWhole(staging + kFeeLinkListName, list, staging);
+    file::replaceFileWhole(staging + kFeeLinkListName, list, staging);
 }
 
 } // namespace

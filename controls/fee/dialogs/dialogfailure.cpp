@@ -1,7 +1,7 @@
 #include "dialogfailure.h"
 
 #include "dao/daoerror.h"
-#include "foundation/wholefile.h"
+#include "file/wholefile.h"
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
 
@@ -16,7 +16,7 @@ QString FailureText(const QString &p_What, const std::exception &p_Failure)
     QString file;
     if (const auto *dao = dynamic_cast<const dao::DaoError *>(&p_Failure))
         file = dao->fileName();
-    else if (const auto *whole = dynamic_cast<const WholeFileError *>(&p_Failure))
+    else if (const auto *whole = dynamic_cast<const file::WholeFileError *>(&p_Failure))
         file = whole->fileName();
     QString text = p_What + QStringLiteral("失败。");
     if (!file.isEmpty())

@@ -4,13 +4,14 @@
 #include "dialogfailure.h"
 #include "dialogpaths.h"
 
+#include "file/folderpath.h"
 #include "dao/daoerror.h"
 #include "foundation/frmpub_download.h"
 #include "foundation/keyinfo.h"
 #include "foundation/paths.h"
 #include "foundation/plainname.h"
 #include "foundation/text.h"
-#include "foundation/wholefile.h"
+#include "file/wholefile.h"
 #include "ui/dialogservice.h"
 #include "zip/archive.h"
 
@@ -49,7 +50,7 @@ bool isListedKind(const QString &p_Name)
 // The fee-file folder of a target below the data folder, or an empty target.
 FeeTarget targetIn(const QString &p_DataPath, const QString &p_Target)
 {
-    const QString data = AsFolder(p_DataPath);
+    const QString data = file::folderPath(p_DataPath);
     if (data.isEmpty() || !p_Target.startsWith(data))
         return {};
     // Doubled separators are harmless; every other part must be a plain name.
@@ -131,9 +132,10 @@ LinkedFileResult install(const QString &p_Source, const FeeTarget &p_Target)
     try {
         if (!makeTargetFolders(p_Target))
             return LinkedFileResult::NotWritten;
-        ReplaceFileWithCopy(p_Source, p_Target.file, p_Target.folder);
-    } catch (const WholeFileError &e) {
-        return e.failure() == WholeFileError::Failure::Refused ? LinkedFileResult::Refused : LinkedFileResult::NotWritten;
+        file::replaceFileWithCopy(p_Source, p_Target.file, p_Target.folder);
+    } catch (const file::WholeFileError &e) {
+        return e.failure() == file::WholeFileError::Failure::Refused ? LinkedFileResult::Refused
+                                                                     : LinkedFileResult::NotWritten;
     } catch (const std::runtime_error &) {
         return LinkedFileResult::NotWritten;
     }
@@ -175,14 +177,14 @@ LinkedFileResult unpackAndInstall(const QString &p_Archive, const QString &p_Sta
 
 QString FeeStagingFolder(const QString &p_AppPath)
 {
-    return AsFolder(p_AppPath) + QStringLiteral("Temp/升级/费用/");
+    return file::folderPath(p_AppPath) + QStringLiteral("Temp/升级/费用/");
 }
 
 QString FetchLinkList(const QString &p_AppPath)
 {
     QString url;
     {
-        const dao::Database config = OpenDB(AsFolder(p_AppPath) + QStringLiteral("System/Config.mdb"));
+        const dao::Database config = OpenDB(file::folderPath(p_AppPath) + QStringLiteral("System/Config.mdb"));
         url = GetKeyInfo(config, QStringLiteral("URL_FY"));
     }
     if (url.isEmpty()) {
@@ -211,12 +213,12 @@ QString LinkSource(const QString &p_Base, const QString &p_From)
 
 QString FeeDataFolder(const QString &p_AppPath, const QString &p_DataPath)
 {
-    return p_DataPath.isEmpty() ? AsFolder(p_AppPath) + kDataFolder + QLatin1Char('/') : AsFolder(p_DataPath);
+    return p_DataPath.isEmpty() ? file::folderPath(p_AppPath) + kDataFolder + QLatin1Char('/') : file::folderPath(p_DataPath);
 }
 
 FeeTarget LinkTarget(const QString &p_AppPath, const QString &p_DataPath, const QString &p_To)
 {
-    const QString app = AsFolder(p_AppPath);
+    const QString app = file::folderPath(p_AppPath);
     if (app.isEmpty())
         return {};
     const QString conventional = FeeDataFolder(app, QString());
@@ -255,7 +257,7 @@ LinkedFileResult FetchLinkedFile(const QString &p_From, const QString &p_To, con
     const QString name = GetFileName(Slashed(p_From));
     if (target.isEmpty() || !IsPlainName(name))
         return LinkedFileResult::Refused;
-    const QString staging = AsFolder(p_Folder);
+    const QString staging = file::folderPath(p_Folder);
     CreatePath(staging);
     if (!fetch(p_From, QStringLiteral("下载：") + p_From, staging))
         return LinkedFileResult::DownloadFailed;

@@ -6,6 +6,7 @@
 #include "frmnet_updatebylinkfile.h"
 #include "hostedcontrols.h"
 
+#include "file/folderpath.h"
 #include "com/extender.h"
 #include "dbutils.h"
 #include "com/twips.h"
@@ -91,8 +92,8 @@ frmExplorer::frmExplorer(QWidget *parent) : FeeDialog(parent)
 
 frmExplorer::~frmExplorer() = default;
 
-void frmExplorer::SetAppPath(const QString &p_Path) { m_appPath = AsFolder(p_Path); }
-void frmExplorer::SetDataPath(const QString &p_Path) { m_dataPath = AsFolder(p_Path); }
+void frmExplorer::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
+void frmExplorer::SetDataPath(const QString &p_Path) { m_dataPath = file::folderPath(p_Path); }
 
 void frmExplorer::formLoad()
 {

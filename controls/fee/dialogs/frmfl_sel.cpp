@@ -1,8 +1,8 @@
 #include "frmfl_sel.h"
 
-#include "dialogpaths.h"
 #include "hostedcontrols.h"
 
+#include "file/folderpath.h"
 #include "com/extender.h"
 #include "com/twips.h"
 #include "foundation/gridsetup.h"
@@ -53,7 +53,7 @@ frmFL_Sel::~frmFL_Sel() = default;
 
 void frmFL_Sel::DataPath(const QString &p_Path)
 {
-    m_DataPath = AsFolder(p_Path);
+    m_DataPath = file::folderPath(p_Path);
 }
 
 void frmFL_Sel::SetFLShortName(const QString &p_Name) { m_ShortName = p_Name; }

@@ -1,10 +1,10 @@
 #include "frmnet_updatebylinkfile.h"
 
 #include "dialogfailure.h"
-#include "dialogpaths.h"
 #include "feeupdate.h"
 #include "linklist.h"
 
+#include "file/folderpath.h"
 #include "com/extender.h"
 #include "com/twips.h"
 #include "foundation/gridsetup.h"
@@ -148,7 +148,7 @@ void frmNet_UpdateByLinkFile::StartUpdate()
 {
     QString base;
     {
-        const dao::Database config = OpenDB(AsFolder(m_appPath) + QStringLiteral("System/Config.mdb"));
+        const dao::Database config = OpenDB(file::folderPath(m_appPath) + QStringLiteral("System/Config.mdb"));
         base = GetKeyInfo(config, QStringLiteral("URL"));
     }
     const QString staging = GetFilePath(m_linkFile);
