@@ -272,7 +272,7 @@ TEST_F(MateEditTest, shouldSayAFailingHostHandlerAndKeepTheEdit)
     EXPECT_EQ(stored("SELECT HaveSJPrice FROM MatePrice WHERE MateID=2 AND PriceKey='SC'"), "118");
 }
 
-TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommandsShownDisabled)
+TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheMachineCommandsShownDisabled)
 {
     world.config("Mate_HideTool_MateFY", "1");
     ui::ScriptedDialogs dialogs;
@@ -289,7 +289,7 @@ TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommand
     EXPECT_FALSE(offered.contains("Pop_TMS") || offered.contains("Pop_MateFY")) << offered.join(',').toStdString();
     EXPECT_EQ(events.last(), "CalcOneMate 4 CJ1 DE1");
     const bar::Band &pop = mate->bar()->band("Pop");
-    EXPECT_FALSE(pop.tool("Pop_FillPrice").isEnabled());
+    EXPECT_TRUE(pop.tool("Pop_FillPrice").isEnabled());
     EXPECT_FALSE(pop.tool("Pop_MachMix").isEnabled());
     EXPECT_TRUE(pop.tool("Pop_ShowRealNumCol").isEnabled());
 

@@ -1,0 +1,156 @@
+#include "frmmatefy.h"
+
+#include "dialogbuttons.h"
+#include "mateerror.h"
+
+#include "com/dispatch.h"
+#include "com/registry.h"
+#include "com/twips.h"
+#include "dao/rowreader.h"
+#include "foundation/keyinfo.h"
+#include "foundation/plainname.h"
+#include "ui/dialogservice.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace qv::mate {
+
+namespace {
+
+using com::InvokeKind;
+
+// The fee table's members, by the dispatch IDs of its interface.
+constexpr int kSetAppPath = 0x6803038F;
+constexpr int kSetDataPath = 0x6803038E;
+constexpr int kSetNodeID = 0x68030394;
+constexpr int kSetWorkDBFullName = 0x68030397;
+constexpr int kSetWorkID = 0x68030398;
+constexpr int kSetTableClass = 0x68030391;
+constexpr int kShowBar = 0x68030390;
+constexpr int kShowBorder = 0x68030392;
+constexpr int kSetQFClass = 0x68030396;
+constexpr int kHideToolButton_MateFY = 0x600303F5;
+constexpr int kLoadFY = 0x600303B0;
+constexpr int kCallOtherFY_ByFileName = 0x600303A9;
+constexpr int kGetPriceByKey = 0x600303A0;
+
+// A fee file named by the configuration, inside the data folder's "费用文件/": each part of the
+// name a plain name. Errors: MateTableError naming the file otherwise.
+QString feeFile(const QString &p_DataPath, const QString &p_Name)
+{
+    const QStringList parts = p_Name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    for (const QString &part : parts)
+        if (!IsPlainName(part))
+            throw MateTableError(
+                QStringLiteral("默认费用文件名 “%1” 不在“费用文件”文件夹中, 未导入。").arg(p_Name));
+    return p_DataPath + QStringLiteral("费用文件/") + parts.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+frmMateFY::frmMateFY(QWidget *parent) : MateForm(parent), m_host(new QWidget(this)), box(new QFrame(this))
+{
+    auto *host = new QVBoxLayout(m_host);
+    host->setContentsMargins(0, 0, 0, 0);
+    setWindowTitle(QStringLiteral("单价计算"));
+    box->setObjectName(QStringLiteral("box"));
+    cmdSure = placeDialogButton(box, QStringLiteral("cmdSure"), QStringLiteral("确定"), false, [this] { sure(); });
+    cmdCancel = placeDialogButton(box, QStringLiteral("cmdCancel"), QStringLiteral("取消"), true, [this] { reject(); });
+    auto *buttons = new QHBoxLayout(box);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *b : {cmdSure, cmdCancel}) {
+        b->setFixedSize(b->size());
+        buttons->addWidget(b);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(box);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_host, 1);
+    layout->addLayout(row);
+    resize(com::pixelFromTwips(12000), com::pixelFromTwips(7200));
+}
+
+frmMateFY::~frmMateFY() = default;
+
+QString frmMateFY::feeClass() const
+{
+    return QStringLiteral("材料费用%1").arg(m_mateID);
+}
+
+void frmMateFY::formLoad()
+{
+    m_unloadState = 1;
+    formUnload();
+    m_table = com::ControlRegistry::instance().create(QStringLiteral("QvFYTable.Qv_FYTable"), m_host);
+    m_table->setObjectName(QStringLiteral("Qv_FYTable"));
+    m_host->layout()->addWidget(m_table);
+
+    const QString feeClass = this->feeClass();
+    const auto put = [this](int dispid, const QVariant &value) {
+        com::invoke(m_table, dispid, InvokeKind::PropertyPut, {value});
+    };
+    put(kSetAppPath, m_appPath);
+    put(kSetDataPath, m_dataPath);
+    put(kSetNodeID, -m_mateID);
+    put(kSetWorkDBFullName, m_workDB);
+    put(kSetWorkID, m_workID);
+    put(kSetTableClass, QStringLiteral("1"));
+    put(kShowBar, true);
+    put(kShowBorder, true);
+    put(kSetQFClass, feeClass);
+    com::invoke(m_table, kHideToolButton_MateFY, InvokeKind::Method);
+    com::invoke(m_table, kLoadFY, InvokeKind::Method);
+
+    bool held = false;
+    {
+        const dao::Database work = OpenDB(m_workDB);
+        dao::RowReader rows(work, QStringLiteral("SELECT 1 FROM FY WHERE WorkID=? AND QFClass=? AND NodeID=0 LIMIT 1"),
+                            {m_workID, feeClass});
+        held = rows.next();
+    }
+    if (!held) {
+        QString withFile;
+        bool listed = false;
+        {
+            const dao::Database config = OpenDB(m_appPath + QStringLiteral("System/Config.mdb"));
+            dao::RowReader row(config, QStringLiteral("SELECT WithFileName FROM MateFY WHERE MateID=? AND MateKey=?"),
+                               {m_mateID, m_mateKey});
+            if (row.next()) {
+                listed = true;
+                withFile = row.text(0);
+            }
+        }
+        if (listed) {
+            QString file = feeFile(m_dataPath, withFile);
+            QString fyClass = feeClass;
+            com::invoke(m_table, kCallOtherFY_ByFileName, InvokeKind::Method, {file, fyClass});
+        }
+    }
+    m_unloadState = 1;
+}
+
+void frmMateFY::formUnload() noexcept
+{
+    delete m_table;
+    m_table = nullptr;
+}
+
+void frmMateFY::sure()
+{
+    try {
+        QVariantList args{QStringLiteral("DJ")};
+        m_price = com::invoke(m_table, kGetPriceByKey, InvokeKind::Method, args).toDouble();
+    } catch (const std::exception &e) {
+        ui::warn(QStringLiteral("单价计算表未能给出单价 (DJ), 单价未取回。\n详细信息：%1").arg(QString::fromUtf8(e.what())),
+                 QStringLiteral("提示"), this);
+        return;
+    }
+    m_unloadState = 0;
+    accept();
+}
+
+} // namespace qv::mate
