@@ -5,6 +5,7 @@
 #include "samplefee.h"
 #include "samplefeefiles.h"
 #include "samplemate.h"
+#include "samplemateops.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
@@ -219,6 +220,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
+    BuildMateOpsSample(f, p_SchemaDir);
     return f;
 }
 

@@ -12,8 +12,8 @@ namespace qv::mate {
 std::vector<bool> RowsOfClass(const MateSheet &sheet, const QString &classCode)
 {
     const int classCol = sheet.layout().m_Col_Class;
-    std::vector<bool> shown(size_t(sheet.rowCount()) + 1, false);
-    for (int r = 1; r <= sheet.rowCount(); ++r)
+    std::vector<bool> shown(size_t(sheet.rowCount()) + 1, classCode.isEmpty());
+    for (int r = 1; r <= sheet.rowCount() && !classCode.isEmpty(); ++r)
         shown[size_t(r)] = sheet.text(r, classCol).startsWith(classCode);
     return shown;
 }
