@@ -4,11 +4,14 @@
 
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "foundation/gridsetup.h"
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
 
 #include <QPainter>
 #include <QPixmap>
+
+#include <stdexcept>
 
 namespace qv::fytable {
 
@@ -95,6 +98,26 @@ QList<int> FYTablePrivate::rateColumns() const
 
 QString FYTablePrivate::columnClass(int p_Col) const { return text(0, p_Col); }
 
+QList<RateCell> FYTablePrivate::classRateCells() const
+{
+    QList<RateCell> cells;
+    for (int c : rateColumns())
+        cells.append(c == 0 ? RateCell{m_Col.fl, QString()} : RateCell{c, columnClass(c)});
+    return cells;
+}
+
+int FYTablePrivate::feeRow(int p_Row, const char *p_Member) const
+{
+    const int row = p_Row == 0 ? F->row() : p_Row;
+    if (row < 1 || row > lastRow())
+        throw std::out_of_range(QStringLiteral("fee table %1: row %2 is not a fee row (1 to %3)")
+                                    .arg(QLatin1String(p_Member))
+                                    .arg(p_Row == 0 ? QStringLiteral("(the current row)") : QString::number(p_Row))
+                                    .arg(lastRow())
+                                    .toStdString());
+    return row;
+}
+
 void FYTablePrivate::SetColNumbers()
 {
     m_Col = FeeColumns::plain();
@@ -120,6 +143,7 @@ void FYTablePrivate::InitFYGrid()
     F->setCell(CellProperty::Picture, 0, m_Col.mark, QVariant::fromValue(headPicture()));
     F->setCell(CellProperty::PictureAlignment, 0, m_Col.mark, int(qv::grid::CenterCenter));
     F->setOutlineCol(m_Col.name);
+    qv::SetGridEditable(true, *F);
     // Columns moved by the last layout took their hidden state along; it is set anew.
     for (int c = 0; c < kPlainCols; ++c)
         F->setColHidden(c, false);
