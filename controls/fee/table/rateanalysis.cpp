@@ -210,6 +210,9 @@ void FYTablePrivate::RecalcRatesByCoe(short p_ClassMode, double p_Coe)
         // Every recomputed row is stored, so a node's rates survive the next load.
         SaveFYRows(work, recomputed);
         writes.commit();
+        // A node's list shows its amounts, which follow the new rates.
+        if (amountsShown())
+            CalcFY();
         return;
     }
     writes.commit();
