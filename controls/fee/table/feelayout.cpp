@@ -179,19 +179,20 @@ void FYTablePrivate::AddClassCols(const qv::dao::Database &p_Work)
     int at = m_Col.sm;
     m_ClassColFirst = m_Col.fl + 1;
     m_ClassColLast = m_Col.fl + n;
-    for (; !rs.eof(); rs.moveNext(), ++at) {
-        F->setCols(F->cols() + 1);
-        F->setColPosition(F->cols() - 1, at);
-        F->setTextMatrix(0, at, qv::dao::text(rs.value(0)));
-        F->setColWidth(at, kClassColWidth);
-        F->setCell(CellProperty::Alignment, 0, at, int(qv::grid::CenterCenter));
-        F->setColAlignment(at, qv::grid::RightCenter);
-    }
+    for (; !rs.eof(); rs.moveNext(), ++at)
+        placeClassColumn(at, qv::dao::text(rs.value(0)));
     // The columns from the description on now stand behind the class columns.
-    m_Col.shiftAfter(m_ClassColLast);
-    for (int c : {m_Col.fl, m_Col.id, m_Col.qfClass, m_Col.flKey, m_Col.calcKey})
-        F->setColWidth(c, 0);
-    applyHiddenColumns();
+    shiftClassColumns();
+}
+
+void FYTablePrivate::placeClassColumn(int p_At, const QString &p_Name)
+{
+    F->setCols(F->cols() + 1);
+    F->setColPosition(F->cols() - 1, p_At);
+    F->setTextMatrix(0, p_At, p_Name);
+    F->setColWidth(p_At, kClassColWidth);
+    F->setCell(CellProperty::Alignment, 0, p_At, int(qv::grid::CenterCenter));
+    F->setColAlignment(p_At, qv::grid::RightCenter);
 }
 
 void FYTablePrivate::ShowRefMarks(int p_Row)

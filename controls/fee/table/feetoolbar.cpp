@@ -79,6 +79,7 @@ void FYTablePrivate::buildToolBar()
         if (tool && tool->name() == QLatin1String("Edit_Coe") && keyCode == 13)
             guarded(QStringLiteral("按系数调整费率"), [this, tool] { coeEntered(tool); });
     });
+    QObject::connect(bar, &qv::bar::Bar::bandClose, q, [this](qv::bar::Band *band) { floatBandClosed(band); });
     QObject::connect(FIndex, &qv::grid::Grid::afterRowColChange, q,
                      [this](int oldRow, int, int newRow, int) { indexRowChanged(oldRow, newRow); });
     connectGridHandlers();
@@ -128,6 +129,8 @@ void FYTablePrivate::toolClick(Tool *p_Tool)
     if (p_Tool->name() == QLatin1String("Edit_CallFL")) {
         emit q->CallFL();
         emit q->AfterEdit();
+    } else if (p_Tool->name() == kPatFLButton) {
+        guarded(QStringLiteral("打开费率设置"), [this] { ShowPatFLForm(); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "qv_fytable.h"
 
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@ namespace qv::dao {
 class Database;
 }
 namespace qv::bar {
+class Band;
 class Tool;
 }
 
@@ -80,6 +82,11 @@ public:
     void SetColNumbers();
     void InitFYGrid();
     void AddClassCols(const qv::dao::Database &p_Work);
+    // A class column titled p_Name at column p_At, the columns from there on one place right.
+    void placeClassColumn(int p_At, const QString &p_Name);
+    // The column numbers from the description on placed behind the class columns (the layout
+    // without classes when there are none), the rate column and the hidden ones given width 0.
+    void shiftClassColumns();
     // Hides the columns the host asked to hide (HideCol_Wffs, HideCol_End) where they now stand.
     void applyHiddenColumns();
     bool m_HideWffs = false;
@@ -224,6 +231,29 @@ public:
     void ClearSelText();
     void AddRow();
     void DelRow();
+
+    // --- project-class rate columns
+    bool inClassColumns(int p_Col) const;
+    // The name of a new class the user typed into the class dialog; "" when cancelled.
+    QString askClassName();
+    // Inserts the column of the new class p_Name at p_At and raises EditClass.
+    void insertClassColumn(int p_At, const QString &p_Name);
+    void AddItemCol();
+    void InsertItemCol();
+    void DeleteItemCol();
+    void FillClassColFromClass();
+
+    // --- standard fee items
+    void AddStandarItems();
+    // Inserts an empty fee row at p_Row with the outline level and fee class of the row below it
+    // (of the list shown for a row after the last); nothing is stored.
+    void insertFeeRow(int p_Row);
+
+    // --- the particular-rate form in the floating band
+    void ShowPatFLForm();
+    void floatBandClosed(qv::bar::Band *p_Band);
+    void controlLostFocus();
+    QRect m_FloatRect;
 
     // --- tool bar
     void buildToolBar();

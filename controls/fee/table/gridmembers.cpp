@@ -86,24 +86,32 @@ void FYTablePrivate::ClearSelText()
     emit q->AfterEdit();
 }
 
+void FYTablePrivate::insertFeeRow(int p_Row)
+{
+    F->finishEdit();
+    F->addItem(QString(), p_Row);
+    F->setIsSubtotal(p_Row, true);
+    if (p_Row < lastRow()) {
+        F->setRowOutlineLevel(p_Row, F->rowOutlineLevel(p_Row + 1));
+        F->setTextMatrix(p_Row, m_Col.qfClass, F->textMatrix(p_Row + 1, m_Col.qfClass));
+    } else {
+        if (p_Row > 1)
+            F->setRowOutlineLevel(p_Row, F->rowOutlineLevel(p_Row - 1));
+        F->setTextMatrix(p_Row, m_Col.qfClass, m_CurQFClass);
+    }
+}
+
 void FYTablePrivate::AddRow()
 {
-    int r = F->row();
+    const int r = F->row();
     // A list without rows gets its first one; otherwise the row goes above the current one.
-    const bool first = lastRow() < 1;
-    if (!first && r < 1)
-        return;
-    if (first)
-        r = 1;
-    F->finishEdit();
-    F->addItem(QString(), r);
-    F->setIsSubtotal(r, true);
-    if (first) {
-        F->setTextMatrix(r, m_Col.qfClass, m_CurQFClass);
-        F->setRow(r);
+    if (lastRow() < 1) {
+        insertFeeRow(1);
+        F->setRow(1);
+    } else if (r >= 1) {
+        insertFeeRow(r);
     } else {
-        F->setRowOutlineLevel(r, F->rowOutlineLevel(r + 1));
-        F->setTextMatrix(r, m_Col.qfClass, F->textMatrix(r + 1, m_Col.qfClass));
+        return;
     }
     SaveFYList();
 }

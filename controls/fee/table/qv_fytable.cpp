@@ -44,6 +44,8 @@ Qv_FYTable::~Qv_FYTable() = default;
 
 void Qv_FYTable::resizeControl() { d->Resize(); }
 
+void Qv_FYTable::lostFocus() { d->controlLostFocus(); }
+
 void Qv_FYTable::SetWorkID(short p_WorkID) { d->m_WorkID = p_WorkID; }
 void Qv_FYTable::SetWorkDBFullName(const QString &p_FullName) { d->m_WorkDBFullName = p_FullName; }
 void Qv_FYTable::SetQFClass(const QString &p_QFClass) { d->m_QFClass = p_QFClass; }
@@ -147,6 +149,11 @@ void Qv_FYTable::AnalyzeGFLCoe(QString &p_Text, QString &p_Class, short &p_ChkTa
     d->AnalyzeGFLCoe(p_Text, p_Class, p_ChkTag);
 }
 
+void Qv_FYTable::AddItemCol() { d->AddItemCol(); }
+void Qv_FYTable::InsertItemCol() { d->InsertItemCol(); }
+void Qv_FYTable::DeleteItemCol() { d->DeleteItemCol(); }
+void Qv_FYTable::AddStandarItems() { d->AddStandarItems(); }
+
 short Qv_FYTable::GetCols() const { return short(d->F->cols() - 1); }
 short Qv_FYTable::GetRows() const { return short(d->lastRow()); }
 QString Qv_FYTable::GetCellText(short &p_Row, short &p_Col) const { return d->F->textMatrix(p_Row, p_Col); }
@@ -245,6 +252,9 @@ DispatchTable Qv_FYTable::dispatchTable()
         .method(0x600303B9, QStringLiteral("CalcFY"), &Qv_FYTable::CalcFY)
         .method(0x600303BA, QStringLiteral("CalcFY_One"), &Qv_FYTable::CalcFY_One)
         .method(0x600304FE, QStringLiteral("Resize"), &Qv_FYTable::Resize)
+        .method(0x60030399, QStringLiteral("AddItemCol"), &Qv_FYTable::AddItemCol)
+        .method(0x6003039A, QStringLiteral("InsertItemCol"), &Qv_FYTable::InsertItemCol)
+        .method(0x6003039B, QStringLiteral("DeleteItemCol"), &Qv_FYTable::DeleteItemCol)
         .method(0x6003039C, QStringLiteral("GetCols"), &Qv_FYTable::GetCols)
         .method(0x6003039D, QStringLiteral("GetRows"), &Qv_FYTable::GetRows)
         .method(0x6003039E, QStringLiteral("GetCellText"), &Qv_FYTable::GetCellText)
@@ -264,6 +274,7 @@ DispatchTable Qv_FYTable::dispatchTable()
         .method(0x600303C4, QStringLiteral("AnalyzOnePatFL"), &Qv_FYTable::AnalyzOnePatFL,
                 {QString(), short(0), short(0), QString()})
         .method(0x600303CF, QStringLiteral("AnalyzeGFLCoe"), &Qv_FYTable::AnalyzeGFLCoe)
+        .method(0x600304BE, QStringLiteral("AddStandarItems"), &Qv_FYTable::AddStandarItems)
         .event(1, QStringLiteral("CallFL"), &Qv_FYTable::CallFL)
         .event(2, QStringLiteral("AfterEdit"), &Qv_FYTable::AfterEdit)
         .event(3, QStringLiteral("EditClass"), &Qv_FYTable::EditClass)

@@ -107,6 +107,23 @@ public:
     // Errors: as AnalyzInterPolating.
     void AnalyzeGFLCoe(QString &p_Text, QString &p_Class, short &p_ChkTag);
 
+    // Project classes, one rate column each: a class named in the class dialog stored after all
+    // others with its column after the last class column, or inserted before the class whose
+    // column holds the cursor (the classes from there on, of every work, move one place on);
+    // the class whose column holds the cursor deleted, after the user confirmed, with its rates
+    // in the fee list shown. Each raises EditClass. A cursor outside the class columns is said
+    // in a message; a cancelled dialog changes nothing.
+    // Errors: dao::DaoError naming the work database (the grid is then as it was).
+    void AddItemCol();
+    void InsertItemCol();
+    void DeleteItemCol();
+    // The standard fee items of the project's kind ("StandarFYItems_" of "System/Config.mdb") and
+    // its change-order works offered in the standard-items dialog; the chosen ones become rows
+    // above the current one with the codes B1, B2, ... not yet used, each added with its sign to
+    // the formulas of the rows ticked; the list is then stored and recalculated. Nothing happens
+    // without standard items. Errors: dao::DaoError; those of the calculation.
+    void AddStandarItems();
+
     // The fee grid: its last column and its number of fee rows; a cell's text, read and written
     // (nothing stored or recalculated). Errors: std::out_of_range for a cell outside the grid.
     short GetCols() const;
@@ -162,6 +179,8 @@ signals:
 
 protected:
     void resizeControl() override;
+    // Hides the particular-rate form, unless the focus went into it.
+    void lostFocus() override;
 
 private:
     friend class FYTablePrivate;

@@ -8,6 +8,7 @@
 #include "raterules.h"
 
 #include "fyrate.h"
+#include "particularrates.h"
 #include "ratestandard.h"
 
 #include "bar/bar.h"
@@ -23,11 +24,6 @@
 namespace qv::fytable {
 
 namespace {
-
-// The particular rates the coefficient recalculates, with the work's PatCoe key of each input.
-const QString kRateGDZY = QStringLiteral("FL_GDZY_GL");
-const QString kRateZFSBT = QStringLiteral("FL_ZFSBT_GL");
-const QString kRateGLF = QStringLiteral("FL_GLF_GL");
 
 bool isFormulaRate(const QString &p_Stored) { return p_Stored.endsWith(QLatin1Char('*')); }
 
@@ -174,15 +170,16 @@ void FYTablePrivate::RecalcRatesByCoe(short p_ClassMode, double p_Coe)
                 QString r;
                 if (standard.isParticular(key)) {
                     // The analyses write the cell themselves, with the coefficient they read.
-                    if (key == kRateGDZY)
-                        AnalyzOnePatFL(inputs.value(QStringLiteral("GDZY_Result")).first, cell.cls, cell.col, i,
-                                       QString(), standard);
-                    else if (key == kRateZFSBT)
-                        AnalyzOnePatFL(inputs.value(QStringLiteral("ZFSBT_Result")).first, cell.cls, cell.col, i,
-                                       QString(), standard);
-                    else if (key == kRateGLF)
-                        AnalyzOneGFLCoe(inputs.value(QStringLiteral("GLF")).first, cell.cls,
-                                        int(qv::RoundHalfEven(qv::Val(inputs.value(QStringLiteral("GLF")).second), 0)),
+                    // The distance rate goes by the region division the form keeps beside it.
+                    if (key == qv::fee::kRateGDZY)
+                        AnalyzOnePatFL(inputs.value(qv::fee::kGDZYResult).first, cell.cls, cell.col, i,
+                                       inputs.value(qv::fee::kGDZYList).first, standard);
+                    else if (key == qv::fee::kRateZFSBT)
+                        AnalyzOnePatFL(inputs.value(qv::fee::kZFSBTResult).first, cell.cls, cell.col, i, QString(),
+                                       standard);
+                    else if (key == qv::fee::kRateGLF)
+                        AnalyzOneGFLCoe(inputs.value(qv::fee::kGLF).first, cell.cls,
+                                        int(qv::RoundHalfEven(qv::Val(inputs.value(qv::fee::kGLF).second), 0)),
                                         cell.col, i, standard);
                 } else {
                     r = standard.rate(key, cell.cls);

@@ -5,11 +5,17 @@
 
 #include "markrates.h"
 
+#include "frmfl_particular.h"
+
 #include "bar/bar.h"
+#include "com/twips.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
+
+#include <QApplication>
+#include <QPointer>
 
 
 namespace qv::fytable {
@@ -25,6 +31,17 @@ struct Filling
     ~Filling() { flag = false; }
     bool &flag;
 };
+
+// The library's one particular-rate form, made on first use and let go when its band is closed.
+QPointer<qv::fee::frmFL_Particular> &particularForm()
+{
+    static QPointer<qv::fee::frmFL_Particular> form;
+    return form;
+}
+
+constexpr double kFloatWidth = 3650;  // twips
+constexpr double kFloatHeight = 3700; // twips
+constexpr double kFloatBelowMain = 320;
 
 } // namespace
 
@@ -59,6 +76,53 @@ void FYTablePrivate::ShowRowFLTools(qint64 p_ID)
             m_MarkKeys.append(mark);
     // The width grows with the widest entry of every box built so far.
     addMarkBoxes(work, standard, 0);
+    bar->recalcLayout();
+}
+
+void FYTablePrivate::ShowPatFLForm()
+{
+    m_FloatRect = QRect(q->mapToGlobal(QPoint(0, 0)), q->size());
+    QPointer<qv::fee::frmFL_Particular> &form = particularForm();
+    if (!form)
+        form = new qv::fee::frmFL_Particular;
+    form->WorkFileName(m_WorkDBFullName);
+    form->GetFLVar(F->row() >= 1 ? F->textMatrix(F->row(), m_Col.flKey) : QString());
+    form->SetQvControl(q);
+    form->NodeClass(GetNodeFLClass());
+    form->SetFLFileName(m_FLFullName);
+    form->WorkID(m_WorkID);
+
+    qv::bar::Band &band = bar->band(kFloatBand);
+    band.tool(kFloatTool).setWidget(form);
+    // Its right edge at the control's, its top below band "Main".
+    const int width = qv::com::pixelFromTwips(kFloatWidth);
+    const int height = qv::com::pixelFromTwips(kFloatHeight);
+    const int mainHeight = bar->band(kMain).geometry().height();
+    band.setGeometry(QRect(m_FloatRect.x() + m_FloatRect.width() - width,
+                           m_FloatRect.y() + mainHeight + qv::com::pixelFromTwips(kFloatBelowMain), width, height));
+    band.setVisible(true);
+    form->LoadData();
+    bar->recalcLayout();
+}
+
+void FYTablePrivate::floatBandClosed(qv::bar::Band *p_Band)
+{
+    if (!p_Band || p_Band->name() != kFloatBand)
+        return;
+    p_Band->tool(kFloatTool).setWidget(nullptr);
+    if (QPointer<qv::fee::frmFL_Particular> &form = particularForm())
+        form->deleteLater();
+    particularForm() = nullptr;
+}
+
+void FYTablePrivate::controlLostFocus()
+{
+    // The form of the floating band is a window of its own: the focus going there stays with us.
+    const QWidget *now = QApplication::focusWidget();
+    const QPointer<qv::fee::frmFL_Particular> &form = particularForm();
+    if (form && now && (now == form || form->isAncestorOf(now)))
+        return;
+    hideFloatForm();
     bar->recalcLayout();
 }
 

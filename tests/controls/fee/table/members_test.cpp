@@ -8,23 +8,6 @@ using qv::ui::Button;
 
 namespace {
 
-namespace member {
-constexpr int GetCols = 0x6003039C;
-constexpr int GetRows = 0x6003039D;
-constexpr int GetCellText = 0x6003039E;
-constexpr int SetCellText = 0x6003039F;
-constexpr int GetPriceByKey = 0x600303A0;
-constexpr int ClearRows = 0x600303A1;
-constexpr int FillSelText = 0x600303A2;
-constexpr int ClearSelText = 0x600303A3;
-constexpr int AddRow = 0x600303A4;
-constexpr int DelRow = 0x600303A5;
-constexpr int GetPriceByCalcKey = 0x600303A6;
-constexpr int GetFLByCalcKey = 0x60030435;
-constexpr int GetFLByKey = 0x60030436;
-constexpr int GetFLKeyArray = 0x600303A7;
-} // namespace member
-
 class MembersTest : public FeeTableTest
 {
 protected:
@@ -46,30 +29,30 @@ protected:
 TEST_F(MembersTest, shouldReadTheGridByCellCodeAndCalculationKey)
 {
     load();
-    EXPECT_EQ(call(member::GetCols).toInt(), 11);
-    EXPECT_EQ(call(member::GetRows).toInt(), 5);
-    EXPECT_EQ(call(member::GetCellText, {2, d().m_Col.code}).toString(), "DJ");
-    call(member::SetCellText, {2, d().m_Col.sm, QStringLiteral("说明")});
+    EXPECT_EQ(call(id::GetCols).toInt(), 11);
+    EXPECT_EQ(call(id::GetRows).toInt(), 5);
+    EXPECT_EQ(call(id::GetCellText, {2, d().m_Col.code}).toString(), "DJ");
+    call(id::SetCellText, {2, d().m_Col.sm, QStringLiteral("说明")});
     EXPECT_EQ(grid().textMatrix(2, d().m_Col.sm), "说明");
-    EXPECT_THROW(call(member::GetCellText, {9, 1}), std::out_of_range);
+    EXPECT_THROW(call(id::GetCellText, {9, 1}), std::out_of_range);
 
-    EXPECT_EQ(call(member::GetPriceByKey, {QStringLiteral("DJ")}).toDouble(), 30);
-    EXPECT_EQ(call(member::GetPriceByKey, {QStringLiteral("dj")}).toDouble(), 0);
-    EXPECT_EQ(call(member::GetPriceByCalcKey, {QStringLiteral("总合计")}).toDouble(), 1140);
-    EXPECT_FALSE(call(member::GetPriceByCalcKey, {QStringLiteral("没有")}).isValid());
-    EXPECT_EQ(call(member::GetFLByCalcKey, {QStringLiteral("DJ")}).toString(), "3%");
-    EXPECT_EQ(call(member::GetFLByKey, {QStringLiteral("S")}).toString(), "3%");
-    EXPECT_EQ(call(member::GetFLByKey, {QStringLiteral("没有")}).toString(), "");
+    EXPECT_EQ(call(id::GetPriceByKey, {QStringLiteral("DJ")}).toDouble(), 30);
+    EXPECT_EQ(call(id::GetPriceByKey, {QStringLiteral("dj")}).toDouble(), 0);
+    EXPECT_EQ(call(id::GetPriceByCalcKey, {QStringLiteral("总合计")}).toDouble(), 1140);
+    EXPECT_FALSE(call(id::GetPriceByCalcKey, {QStringLiteral("没有")}).isValid());
+    EXPECT_EQ(call(id::GetFLByCalcKey, {QStringLiteral("DJ")}).toString(), "3%");
+    EXPECT_EQ(call(id::GetFLByKey, {QStringLiteral("S")}).toString(), "3%");
+    EXPECT_EQ(call(id::GetFLByKey, {QStringLiteral("没有")}).toString(), "");
 
     QVariantList arrays{QVariant(), QVariant()};
-    EXPECT_FALSE(call(member::GetFLKeyArray, arrays).isValid());
-    qv::com::invoke(&table, member::GetFLKeyArray, qv::com::InvokeKind::Method, arrays);
+    EXPECT_FALSE(call(id::GetFLKeyArray, arrays).isValid());
+    qv::com::invoke(&table, id::GetFLKeyArray, qv::com::InvokeKind::Method, arrays);
     EXPECT_EQ(arrays[0].toStringList(), (QStringList{"", "", "3%", "", "3%", ""}));
     EXPECT_EQ(arrays[1].value<QList<double>>(), (QList<double>{0, 1000, 30, 100, 30, 1140}));
 
-    call(member::ClearRows);
-    EXPECT_EQ(call(member::GetRows).toInt(), 0);
-    qv::com::invoke(&table, member::GetFLKeyArray, qv::com::InvokeKind::Method, arrays);
+    call(id::ClearRows);
+    EXPECT_EQ(call(id::GetRows).toInt(), 0);
+    qv::com::invoke(&table, id::GetFLKeyArray, qv::com::InvokeKind::Method, arrays);
     EXPECT_EQ(arrays[0].toStringList(), (QStringList{""}));
     EXPECT_EQ(world.query("SELECT count(*) FROM FY").value(0), "5");
 }
@@ -80,7 +63,7 @@ TEST_F(MembersTest, shouldFillAndClearTheSelectionLeavingFormulaRatesToTheirForm
     events.clear();
     // From the rate of row 2 down to row 4, rate and description columns
     grid().select(2, d().m_Col.fl, 4, d().m_Col.fl + 1);
-    call(member::FillSelText);
+    call(id::FillSelText);
     EXPECT_EQ(cells(3, d().m_Col.fl, d().m_Col.fl + 1), "3%|3%");
     // The formula-rate row is left out and computed from its formula
     EXPECT_EQ(cells(4, d().m_Col.fl, d().m_Col.fl + 1), "3%|");
@@ -94,18 +77,18 @@ TEST_F(MembersTest, shouldFillAndClearTheSelectionLeavingFormulaRatesToTheirForm
     qv::ui::ScriptedDialogs dialogs;
     dialogs.answer(Button::No).answer(Button::Yes);
     grid().select(3, d().m_Col.fl, 3, d().m_Col.fl + 1);
-    call(member::ClearSelText);
+    call(id::ClearSelText);
     EXPECT_EQ(dialogs.shown().first().text, QStringLiteral("确信要清除选择单元格的文本吗？"));
     EXPECT_EQ(dialogs.shown().first().defaultButton, Button::No);
     EXPECT_EQ(cells(3, d().m_Col.fl, d().m_Col.fl + 1), "3%|3%");
-    call(member::ClearSelText);
+    call(id::ClearSelText);
     EXPECT_EQ(row(3), "B1|变更|||100.00|100");
     EXPECT_EQ(world.query("SELECT \"Value\" FROM FY_FL WHERE FL='B1'"), (QStringList{""}));
 
     // A selection made upward fills nothing, but the host still hears of it
     events.clear();
     grid().select(3, d().m_Col.name, 2, d().m_Col.name);
-    call(member::FillSelText);
+    call(id::FillSelText);
     EXPECT_EQ(grid().textMatrix(2, d().m_Col.name), "单价");
     EXPECT_EQ(events, (QStringList{"AfterEdit"}));
 }
@@ -114,7 +97,7 @@ TEST_F(MembersTest, shouldAddARowAboveTheCurrentOneAndStoreTheList)
 {
     load();
     grid().select(1, d().m_Col.name);
-    call(member::AddRow);
+    call(id::AddRow);
     EXPECT_EQ(grid().rows(), 7);
     EXPECT_EQ(row(1), "|||||");
     EXPECT_EQ(grid().rowOutlineLevel(1), 1);
@@ -123,8 +106,8 @@ TEST_F(MembersTest, shouldAddARowAboveTheCurrentOneAndStoreTheList)
     EXPECT_EQ(world.query("SELECT Code, \"Key\" FROM FY ORDER BY Code").mid(0, 2), (QStringList{"1|", "2|1"}));
 
     // An empty list gets its first row
-    call(member::ClearRows);
-    call(member::AddRow);
+    call(id::ClearRows);
+    call(id::AddRow);
     EXPECT_EQ(grid().rows(), 2);
     EXPECT_EQ(world.query("SELECT Code, QFClass FROM FY"), (QStringList{"1|" + kClassA}));
 }
@@ -135,7 +118,7 @@ TEST_F(MembersTest, shouldDeleteARowTakingOnlyItsOwnTermsOutOfTheOtherFormulas)
     qv::ui::ScriptedDialogs dialogs;
     dialogs.answer(Button::No);
     grid().select(3, d().m_Col.name);
-    call(member::DelRow);
+    call(id::DelRow);
     EXPECT_EQ(dialogs.shown().first().text, QStringLiteral("确信要删除当前行吗！"));
     EXPECT_EQ(dialogs.shown().first().defaultButton, Button::Yes);
     EXPECT_EQ(grid().rows(), 6);
@@ -143,7 +126,7 @@ TEST_F(MembersTest, shouldDeleteARowTakingOnlyItsOwnTermsOutOfTheOtherFormulas)
     // B1 goes with its term "+B1"
     events.clear();
     dialogs.answer(Button::Yes);
-    call(member::DelRow);
+    call(id::DelRow);
     EXPECT_EQ(grid().textMatrix(4, d().m_Col.wffs), "[1]+[DJ]+10");
     EXPECT_EQ(row(4), "Z|合计|||1040.00|[1]+[DJ]+10");
     EXPECT_EQ(events, (QStringList{"ReCalc:1040.00", "AfterEdit"}));
@@ -152,7 +135,7 @@ TEST_F(MembersTest, shouldDeleteARowTakingOnlyItsOwnTermsOutOfTheOtherFormulas)
     // The row coded 1: "+10" is no term of it, and the formulas still naming it are reported
     dialogs.answer(Button::Yes).answer(Button::Ok);
     grid().select(1, d().m_Col.name);
-    call(member::DelRow);
+    call(id::DelRow);
     EXPECT_EQ(grid().textMatrix(3, d().m_Col.wffs), "[1]+[DJ]+10");
     EXPECT_EQ(dialogs.messages().size(), 4);
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("已删除的费用项“1”仍被以下费用项的计算公式引用，请修改这些计算公式：\n"

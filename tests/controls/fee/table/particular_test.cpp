@@ -6,16 +6,20 @@
 
 #include "raterules.h"
 
+#include "com/twips.h"
+#include "frmfl_particular.h"
+#include "hostedcontrols.h"
+
+#include <QGroupBox>
+#include <QTest>
+#include <QToolButton>
+
 using namespace feetable;
 using qv::fytable::ChosenRate;
 using qv::fytable::InterpolateRate;
 using qv::fytable::RateValueRow;
 
 namespace {
-
-constexpr int AnalyzInterPolating = 0x600303C3;
-constexpr int AnalyzOnePatFL = 0x600303C4;
-constexpr int AnalyzeGFLCoe = 0x600303CF;
 
 // The worked example: 100 gives 2.0%, 200 gives 1.5, the open end steps 0.1.
 const QList<RateValueRow> kExample{{"运距=100", "2.0%"}, {"运距=200", "1.5"}, {"运距=More", "0.1"}};
@@ -120,7 +124,7 @@ protected:
     void interpolate(const QString &figure, short row = 0, const QString &cls = QString())
     {
         QVariantList args{figure, cls, row, QString()};
-        call(AnalyzInterPolating, args);
+        call(id::AnalyzInterPolating, args);
     }
 };
 
@@ -163,7 +167,7 @@ TEST_F(ParticularTest, shouldWriteOneCellOnlyWithAnalyzOnePatFL)
     load();
     QVariantList args{QStringLiteral("150"), QString(), short(d().m_Col.sm), short(2), QString()};
     events.clear();
-    call(AnalyzOnePatFL, args);
+    call(id::AnalyzOnePatFL, args);
     EXPECT_EQ(grid().textMatrix(2, d().m_Col.sm), "1.75%");
     EXPECT_EQ(grid().textMatrix(2, d().m_Col.fl), "");
     EXPECT_TRUE(events.isEmpty());
@@ -201,19 +205,63 @@ TEST_F(ParticularTest, shouldChooseTheRateByItsValueLessTheOpenEndTimesTheCoeffi
     grid().setRow(3);
     d().m_Coe = 1.2;
     QVariantList deduct{QStringLiteral("一类"), QString(), short(1)};
-    call(AnalyzeGFLCoe, deduct);
+    call(id::AnalyzeGFLCoe, deduct);
     EXPECT_EQ(row(3), "C|管理费|2.4%||24.00|[A]");
     EXPECT_EQ(storedRates(), (QStringList{"FL_GLF_GL||2.4%", "XS_S*||2.4%"}));
 
     QVariantList whole{QStringLiteral("一类"), QString(), short(0)};
-    call(AnalyzeGFLCoe, whole);
+    call(id::AnalyzeGFLCoe, whole);
     EXPECT_EQ(grid().textMatrix(3, d().m_Col.fl), "3%");
     // A value the standard does not list empties the cell; an empty one changes nothing
     QVariantList unknown{QStringLiteral("五类"), QString(), short(0)};
-    call(AnalyzeGFLCoe, unknown);
+    call(id::AnalyzeGFLCoe, unknown);
     EXPECT_EQ(grid().textMatrix(3, d().m_Col.fl), "");
-    call(AnalyzeGFLCoe, whole);
+    call(id::AnalyzeGFLCoe, whole);
     QVariantList empty{QString(), QString(), short(1)};
-    call(AnalyzeGFLCoe, empty);
+    call(id::AnalyzeGFLCoe, empty);
     EXPECT_EQ(grid().textMatrix(3, d().m_Col.fl), "3%");
+}
+
+TEST_F(ParticularTest, shouldHostTheParticularRateFormInTheFloatingBandAndTakeItsFigures)
+{
+    addClasses();
+    load();
+    table.show();
+    const int first = d().m_ClassColFirst;
+    grid().select(2, d().m_Col.name);
+    auto *button = table.toolBar()->findChild<QToolButton *>(QStringLiteral("tPatFLVar"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    // The band stands at the control's right edge, below band "Main", with the form of the row's rate
+    qv::bar::Band &band = table.toolBar()->band(QStringLiteral("FloatForm"));
+    ASSERT_TRUE(band.isVisible());
+    const QPoint origin = table.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(band.geometry().x() + band.geometry().width(), origin.x() + table.width());
+    EXPECT_EQ(band.geometry().y(), origin.y() + mainBand().geometry().height() + qv::com::pixelFromTwips(320));
+    auto *form = static_cast<qv::fee::frmFL_Particular *>(band.tool(QStringLiteral("frmFloat")).widget());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->findChild<QGroupBox *>(QStringLiteral("Frame_GDZY"))->isHidden());
+
+    // A distance typed into the form becomes the row's rate in every class
+    events.clear();
+    qv::fee::SetFieldText(form->distanceField(), QStringLiteral("150"));
+    EXPECT_EQ(cells(2, first, first + 2), "3.5%|5.5%|");
+    EXPECT_EQ(events, (QStringList{"AfterEdit"}));
+    EXPECT_EQ(world.query("SELECT \"Value\" FROM PatCoe WHERE \"Key\"='GDZY_Result'"), (QStringList{"150"}));
+
+    // Moving to another row hides the band; the user closing it lets the form go
+    grid().select(1, d().m_Col.name);
+    EXPECT_FALSE(band.isVisible());
+    grid().select(2, d().m_Col.name);
+    QTest::mouseClick(table.toolBar()->findChild<QToolButton *>(QStringLiteral("tPatFLVar")), Qt::LeftButton);
+    ASSERT_TRUE(band.isVisible());
+    QWidget *window = nullptr;
+    for (QWidget *w : table.toolBar()->findChildren<QWidget *>(QStringLiteral("FloatForm")))
+        if (w->isWindow())
+            window = w;
+    ASSERT_NE(window, nullptr);
+    window->close();
+    EXPECT_FALSE(band.isVisible());
+    EXPECT_EQ(band.tool(QStringLiteral("frmFloat")).widget(), nullptr);
 }
