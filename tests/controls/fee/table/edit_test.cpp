@@ -4,6 +4,7 @@
 // store shown to the user.
 #include "feetablefixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -222,6 +223,7 @@ TEST_F(EditTest, shouldShowAFailingStoreToTheUserAndKeepTheTypedText)
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("保存修改失败。"))) << dialogs.messages().first().toStdString();
     EXPECT_EQ(grid().textMatrix(3, d().m_Col.fl), "3%");
-    // The list as it was stored
+    // The list as it was stored, the pointer back to the arrow
     EXPECT_EQ(world.query("SELECT count(*) FROM FY").value(0), "6");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
