@@ -179,7 +179,7 @@ void FYTablePrivate::RecalcRatesByCoe(short p_ClassMode, double p_Coe)
                                        standard);
                     else if (key == qv::fee::kRateGLF)
                         AnalyzOneGFLCoe(inputs.value(qv::fee::kGLF).first, cell.cls,
-                                        int(qv::RoundHalfEven(qv::Val(inputs.value(qv::fee::kGLF).second), 0)),
+                                        qv::RoundHalfEven(qv::Val(inputs.value(qv::fee::kGLF).second), 0) == 1 ? 1 : 0,
                                         cell.col, i, standard);
                 } else {
                     r = standard.rate(key, cell.cls);

@@ -4,6 +4,7 @@
 #include "foundation/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv::fytable {
 
@@ -29,9 +30,11 @@ QString pointOf(const QString &p_Ruler) { return qv::GetStrItem(qv::GetStrItem(p
 
 bool listBound(const QString &p_Ruler) { return !qv::GetStrItem(p_Ruler, kAnd, 2).isEmpty(); }
 
-qint64 listOf(const QString &p_Ruler)
+// Whether a list-bound row belongs to list entry p_ListID: its list id read as a whole number,
+// compared as a number so that an id of any size is just another id.
+bool ofList(const QString &p_Ruler, qint64 p_ListID)
 {
-    return qint64(qv::RoundHalfEven(qv::Val(qv::GetStrItem(qv::GetStrItem(p_Ruler, kAnd, 2), kEquals, 2)), 0));
+    return qv::RoundHalfEven(qv::Val(qv::GetStrItem(qv::GetStrItem(p_Ruler, kAnd, 2), kEquals, 2)), 0) == double(p_ListID);
 }
 
 bool isOpenEnd(const QString &p_Point) { return p_Point.trimmed().toUpper() == kOpenEnd.toUpper(); }
@@ -49,7 +52,7 @@ QString PointRate(const QList<RateValueRow> &p_Rows, qint64 p_ListID, const QStr
     for (const RateValueRow &row : p_Rows) {
         QString point;
         if (p_ListID > 0) {
-            if (!listBound(row.ruler) || listOf(row.ruler) != p_ListID)
+            if (!listBound(row.ruler) || !ofList(row.ruler, p_ListID))
                 continue;
             point = pointOf(row.ruler);
         } else {
@@ -61,12 +64,20 @@ QString PointRate(const QList<RateValueRow> &p_Rows, qint64 p_ListID, const QStr
     return QString();
 }
 
-std::optional<double> InterpolateRate(const QList<RateValueRow> &p_Rows, qint64 p_ListID, const QString &p_Figure,
-                                      double p_MoreDivisor)
+namespace {
+
+// A rate that is no finite number (figures or rates beyond any measure) is no rate.
+std::optional<double> finite(std::optional<double> p_Rate)
+{
+    return p_Rate && std::isfinite(*p_Rate) ? p_Rate : std::nullopt;
+}
+
+std::optional<double> interpolate(const QList<RateValueRow> &p_Rows, qint64 p_ListID, const QString &p_Figure,
+                                  double p_MoreDivisor)
 {
     QList<Point> points;
     for (const RateValueRow &row : p_Rows) {
-        if (listBound(row.ruler) && listOf(row.ruler) != p_ListID)
+        if (listBound(row.ruler) && !ofList(row.ruler, p_ListID))
             continue;
         const QString text = pointOf(row.ruler);
         points.append({text, qv::Val(text)});
@@ -123,6 +134,14 @@ std::optional<double> InterpolateRate(const QList<RateValueRow> &p_Rows, qint64 
     return (high - low) * (x - lower.value) / (upper->value - lower.value) + low;
 }
 
+} // namespace
+
+std::optional<double> InterpolateRate(const QList<RateValueRow> &p_Rows, qint64 p_ListID, const QString &p_Figure,
+                                      double p_MoreDivisor)
+{
+    return finite(interpolate(p_Rows, p_ListID, p_Figure, p_MoreDivisor));
+}
+
 std::optional<double> ChosenRate(const QList<RateValueRow> &p_Rows, const QString &p_Choice, bool p_Deduct)
 {
     const QString wanted = p_Choice.trimmed();
@@ -133,7 +152,7 @@ std::optional<double> ChosenRate(const QList<RateValueRow> &p_Rows, const QStrin
         if (value.isEmpty())
             return std::nullopt;
         const double deduction = p_Deduct ? qv::Val(PointRate(p_Rows, 0, kOpenEnd)) : 0;
-        return qv::Val(value) - deduction;
+        return finite(qv::Val(value) - deduction);
     }
     return std::nullopt;
 }

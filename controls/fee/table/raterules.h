@@ -39,14 +39,15 @@ QVFYTABLE_EXPORT QString PointRate(const QList<RateValueRow> &p_Rows, qint64 p_L
 // - beyond the largest point, its rate plus the open end's rate divided by p_MoreDivisor per
 //   unit beyond it (nothing added without an open end).
 // Points are whole numbers of any size. A point without a rate counts 0. None when no point
-// belongs to the list: the cell is then left as it is. Never fails.
+// belongs to the list, or the rate is no finite number: the cell is then left as it is.
+// Never fails.
 QVFYTABLE_EXPORT std::optional<double> InterpolateRate(const QList<RateValueRow> &p_Rows, qint64 p_ListID,
                                                        const QString &p_Figure, double p_MoreDivisor);
 
 // The rate in percent chosen by p_Choice: the value of the first row whose choice (the second
 // "="-field of its Ruler, trimmed) is p_Choice trimmed, less the open end's rate when p_Deduct
-// is set (nothing when there is none). None when no row has that choice or its value is empty.
-// Never fails.
+// is set (nothing when there is none). None when no row has that choice, its value is empty or
+// the rate is no finite number. Never fails.
 QVFYTABLE_EXPORT std::optional<double> ChosenRate(const QList<RateValueRow> &p_Rows, const QString &p_Choice,
                                                   bool p_Deduct);
 

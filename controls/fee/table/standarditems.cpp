@@ -48,9 +48,9 @@ void FYTablePrivate::AddStandarItems()
         const QString signs = dialog.GetWithOperate();
         const QChar comma(QLatin1Char(','));
         for (int i = 1; i <= qv::GetStrItemCount(rowList, comma); ++i) {
-            const int r = int(qv::RoundHalfEven(qv::Val(qv::GetStrItem(rowList, comma, i)), 0));
+            const double r = qv::RoundHalfEven(qv::Val(qv::GetStrItem(rowList, comma, i)), 0);
             if (r >= 1 && r <= lastRow())
-                F->setRowData(r, qv::GetStrItem(signs, comma, i) == QLatin1String("-") ? -1 : 1);
+                F->setRowData(int(r), qv::GetStrItem(signs, comma, i) == QLatin1String("-") ? -1 : 1);
         }
     }
     QSet<QString> codes;

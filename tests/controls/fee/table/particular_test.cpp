@@ -67,8 +67,9 @@ TEST(InterpolateRate, shouldFollowThePointsOfTheRate)
     for (const Case &c : cases) {
         const std::optional<double> rate = InterpolateRate(c.rows, c.list, c.figure, c.divisor);
         ASSERT_EQ(rate.has_value(), c.expected.has_value()) << c.what;
-        if (rate)
+        if (rate) {
             EXPECT_NEAR(*rate, *c.expected, 1e-9) << c.what;
+        }
     }
 }
 
