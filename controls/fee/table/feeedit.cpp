@@ -113,9 +113,11 @@ void FYTablePrivate::commitEdit(int p_Row, int p_Col)
     SaveFYRow(p_Row);
 }
 
+void FYTablePrivate::applyWffsLock() { qv::SetGridEditable(!(F->col() == m_Col.wffs && m_WffsLocked == 1), *F); }
+
 void FYTablePrivate::cellChanged(int p_OldRow, int p_NewRow)
 {
-    qv::SetGridEditable(!(F->col() == m_Col.wffs && m_WffsLocked == 1), *F);
+    applyWffsLock();
     if (p_NewRow == p_OldRow || p_NewRow < 1)
         return;
     ShowRefMarks(p_NewRow);

@@ -4,7 +4,6 @@
 
 #include "dao/recordset.h"
 #include "dao/text.h"
-#include "foundation/gridsetup.h"
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
 
@@ -143,7 +142,7 @@ void FYTablePrivate::InitFYGrid()
     F->setCell(CellProperty::Picture, 0, m_Col.mark, QVariant::fromValue(headPicture()));
     F->setCell(CellProperty::PictureAlignment, 0, m_Col.mark, int(qv::grid::CenterCenter));
     F->setOutlineCol(m_Col.name);
-    qv::SetGridEditable(true, *F);
+    applyWffsLock();
     // Columns moved by the last layout took their hidden state along; it is set anew.
     for (int c = 0; c < kPlainCols; ++c)
         F->setColHidden(c, false);

@@ -203,11 +203,12 @@ public:
     // plain number.
     QString typedRate(int p_Row, const QString &p_Text) const;
     void cellChanged(int p_OldRow, int p_NewRow);
+    // Editing on, except in the formula column while it is locked.
+    void applyWffsLock();
     void unlockPrompt();
 
     // --- rate tools of the current row
     void ShowRowFLTools(qint64 p_ID);
-    bool IsPatFL(const QString &p_Key) const;
     // Hides the floating band "FloatForm" with the particular-rate form.
     void hideFloatForm();
     // The choices the fee list shown stored in FY_Mark, by mark key in the database's compare form.

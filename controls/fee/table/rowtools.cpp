@@ -45,8 +45,6 @@ constexpr double kFloatBelowMain = 320;
 
 } // namespace
 
-bool FYTablePrivate::IsPatFL(const QString &p_Key) const { return MarkRates(m_FLFullName).isParticular(p_Key); }
-
 void FYTablePrivate::ShowRowFLTools(qint64 p_ID)
 {
     hideFloatForm();
