@@ -159,6 +159,15 @@ frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
     layout->addWidget(QvWebText);
     layout->addLayout(buttons);
 
+    // The keyboard: Tab in the order the controls are seen, Enter chooses, Esc cancels.
+    QWidget::setTabOrder(m_tree, QvWebText);
+    QWidget::setTabOrder(QvWebText, cmdUpdate);
+    QWidget::setTabOrder(cmdUpdate, cmdOther);
+    QWidget::setTabOrder(cmdOther, cmdDel);
+    QWidget::setTabOrder(cmdDel, cmdSure);
+    QWidget::setTabOrder(cmdSure, cmdCancel);
+    ui::setDialogButtons(*this, cmdSure, cmdCancel);
+
     com::connectEvent(m_tree, kNodeClick, this, userCommand([this] { RefeshNodeInfo(); }));
     com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand([this] { choose(); }));
     com::connectEvent(cmdSure, kButtonClick, this, userCommand([this] { choose(); }));
@@ -249,6 +258,8 @@ void frmSelectPrice::formLoad()
     cmdUpdate->setVisible(m_hideUpdate != 1);
     com::invoke(cmdOther, kCaption, InvokeKind::PropertyPut,
                 {m_canOpenOther ? QStringLiteral("浏览...") : QStringLiteral("导入...")});
+    // Each showing starts in the tree, wherever the focus was when the last one closed.
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSelectPrice::RefeshNodeInfo()

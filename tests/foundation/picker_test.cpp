@@ -1,3 +1,4 @@
+#include "keyboard.h"
 #include "qtprinters.h"
 #include "tempfolder.h"
 #include "updatefixture.h"
@@ -246,6 +247,54 @@ TEST_F(PickerTest, shouldDescribeTheFileTheArrowKeysSelect)
         EXPECT_EQ(infoLine(), QStringLiteral("制作人：张工  创建日期：2024-01-05"));
         EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
     });
+}
+
+TEST_F(PickerTest, shouldBeUsableByTheKeyboardAlone)
+{
+    const QStringList parts{QStringLiteral("QvTree"),  QStringLiteral("QvWebText"), QStringLiteral("cmdUpdate"),
+                            QStringLiteral("cmdOther"), QStringLiteral("cmdDel"),    QStringLiteral("cmdSure"),
+                            QStringLiteral("cmdCancel")};
+    picker.SetDefaultName(QStringLiteral("一月"));
+    // Tab goes round the controls in the order they are seen, Shift+Tab back; Esc cancels
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        EXPECT_EQ(keys.focusAmong(parts), QStringLiteral("QvTree"));
+        EXPECT_EQ(keys.tabStops(parts, 7),
+                  QStringLiteral("QvWebText|cmdUpdate|cmdOther|cmdDel|cmdSure|cmdCancel|QvTree"));
+        EXPECT_EQ(keys.tabStops(parts, 2, true), QStringLiteral("cmdCancel|cmdSure"));
+        keys.press(Qt::Key_Escape);
+        EXPECT_FALSE(picker.isVisible());
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+
+    // The arrows select and describe the next file; Enter in the tree chooses it
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        keys.press(Qt::Key_Down);
+        EXPECT_EQ(selectedText(), QStringLiteral("二月"));
+        EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
+        keys.press(Qt::Key_Return);
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 0);
+    EXPECT_EQ(picker.GetOpenFileFullName(), folder() + QStringLiteral("b.KXJG"));
+
+    // Space and Enter on a focused button click it: delete asks (No keeps the file), Cancel closes
+    picker.SetDefaultName(QStringLiteral("二月"));
+    picker.SetUserName(QStringLiteral("Bob"));
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        keys.pressTimes(Qt::Key_Tab, 4);
+        ASSERT_EQ(keys.focusAmong(parts), QStringLiteral("cmdDel"));
+        script.answer(Button::No);
+        keys.press(Qt::Key_Space);
+        EXPECT_EQ(script.messages(), QStringList{QStringLiteral("确信要删除价格文件[二月]!")});
+        keys.pressTimes(Qt::Key_Tab, 2);
+        ASSERT_EQ(keys.focusAmong(parts), QStringLiteral("cmdCancel"));
+        keys.press(Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(picker.isVisible());
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+    EXPECT_EQ(indexRows(), kAllRows);
 }
 
 TEST_F(PickerTest, shouldCopyIndexTemplateIntoFolderWithoutIndex)

@@ -1,8 +1,12 @@
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv::ui;
@@ -185,4 +189,58 @@ TEST(DialogServiceTest, shouldTurnPipeSeparatedFiltersIntoQtFilters)
     };
     for (const auto &c : cases)
         EXPECT_EQ(toQtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+namespace {
+
+// A hosted button as the dialog sees it: a widget that takes Space as its click.
+class SpaceButton : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space)
+            ++clicks;
+        else
+            QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(DialogServiceTest, shouldPressTheDefaultButtonOnEnterAndTheCancelButtonOnEsc)
+{
+    // Given a dialog with a text field, a hosted default button and a push button to cancel
+    QDialog form;
+    auto *field = new QLineEdit(&form);
+    auto *sure = new SpaceButton(&form);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), &form);
+    int cancelled = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelled; });
+    setDialogButtons(form, sure, cancel);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    field->setFocus();
+
+    // When Enter is pressed in the field (also on the keypad) and Enter with Ctrl
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    // Then the default button took two clicks; Esc clicked the cancel button, not the dialog's reject
+    EXPECT_EQ(sure->clicks, 2);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(form.isVisible());
+    // A hidden default button is not pressed; without a cancel button Esc rejects the dialog
+    sure->hide();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sure->clicks, 2);
+    setDialogButtons(form, sure);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }
