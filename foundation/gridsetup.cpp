@@ -47,23 +47,12 @@ int gridAlignment(const QVariant &code)
     return v == 1 ? 1 : v == 2 ? 4 : v == 3 ? 7 : 0;
 }
 
-struct LayoutColumn
-{
-    bool append = false;
-    QString name;
-    int id = 0;
-    int width = 0;
-    int align = 0;
-    int fixAlign = 0;
-    bool hide = false;
-};
-
 class LayoutReader
 {
 public:
     LayoutReader(const QString &file, const QString &table) : m_file(file), m_table(table) {}
 
-    std::vector<LayoutColumn> read(const dao::Database &db)
+    std::vector<GridColumnSetup> read(const dao::Database &db)
     {
         const QString quoted = db.quoteTable(m_table);
         m_table = quoted.mid(1, quoted.size() - 2);
@@ -71,10 +60,10 @@ public:
         for (const char *field : {"Code", "Name", "ID", "Width", "Align", "FixAlign", "Hide"})
             if (!rs.hasField(QLatin1String(field)))
                 throw dao::DaoError(m_file, m_table, QStringLiteral("the layout field %1 is missing").arg(QLatin1String(field)));
-        std::vector<LayoutColumn> columns;
+        std::vector<GridColumnSetup> columns;
         for (m_row = 1; !rs.eof(); rs.moveNext(), ++m_row) {
             m_code = rs.value(QStringLiteral("Code"));
-            LayoutColumn c;
+            GridColumnSetup c;
             c.append = number(m_code, "Code") > 0;
             c.name = rs.value(QStringLiteral("Name")).toString();
             c.id = whole(rs.value(QStringLiteral("ID")), "ID");
@@ -140,21 +129,26 @@ void InitGrid(grid::Grid &p_Grid, bool p_Border, bool p_Editable)
     p_Grid.setNumberFormatter(&FormatNumber);
 }
 
-void LoadGridSetup(const QString &p_DBFullName, const QString &p_TableName, grid::Grid &p_Grid)
+std::optional<std::vector<GridColumnSetup>> ReadGridSetup(const QString &p_DBFullName, const QString &p_TableName)
 {
     if (!QFileInfo(p_DBFullName).isFile())
+        return std::nullopt;
+    const dao::Database db = OpenDB(p_DBFullName);
+    return LayoutReader(p_DBFullName, p_TableName).read(db);
+}
+
+void LoadGridSetup(const QString &p_DBFullName, const QString &p_TableName, grid::Grid &p_Grid)
+{
+    const std::optional<std::vector<GridColumnSetup>> read = ReadGridSetup(p_DBFullName, p_TableName);
+    if (!read)
         return;
-    std::vector<LayoutColumn> columns;
-    {
-        dao::Database db = OpenDB(p_DBFullName);
-        columns = LayoutReader(p_DBFullName, p_TableName).read(db);
-    }
+    const std::vector<GridColumnSetup> &columns = *read;
     put(p_Grid, UserResizing, {1});
     put(p_Grid, Cols, {1});
     put(p_Grid, ExtendLastCol, {1});
     put(p_Grid, RowHeight, {0, 350});
     put(p_Grid, ColWidth, {0, 400});
-    for (const LayoutColumn &layout : columns) {
+    for (const GridColumnSetup &layout : columns) {
         int c = 0;
         if (layout.append) {
             c = get(p_Grid, Cols).toInt();

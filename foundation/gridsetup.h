@@ -5,6 +5,9 @@
 // here keeps state or fills rows.
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace qv::grid {
 class Grid;
 }
@@ -16,6 +19,24 @@ namespace qv {
 // number cells shown with FormatNumber.
 // Errors: none of its own (a grid refusing a setting throws qv::com::ComError).
 void InitGrid(grid::Grid &p_Grid, bool p_Border, bool p_Editable);
+
+// One row of a layout table as LoadGridSetup applies it: a new column (append) or column 0.
+// Alignments are grid alignment codes (left, centre, right, vertically centred); 0 keeps the
+// column's default.
+struct GridColumnSetup
+{
+    bool append = false;
+    QString name;
+    int id = 0;
+    int width = 0;
+    int align = 0;
+    int fixAlign = 0;
+    bool hide = false;
+};
+
+// The rows of table p_TableName of the layout database in Code order, read and checked as
+// LoadGridSetup reads them; none when the file does not exist. Errors: as LoadGridSetup.
+std::optional<std::vector<GridColumnSetup>> ReadGridSetup(const QString &p_DBFullName, const QString &p_TableName);
 
 // Lays out the columns from table p_TableName of the layout database p_DBFullName, in Code
 // order: column 0 for codes of 0 or less, a new column for each positive code. Does nothing

@@ -1,7 +1,9 @@
 #include "demowindow.h"
 
 #include "calcmodepane.h"
+#include "cataloguepane.h"
 #include "eventlog.h"
+#include "matepane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -104,19 +106,38 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     QVBoxLayout *logLayout = paneLayout(logPane, QStringLiteral("事件日志"), QStringLiteral("hedLog"));
     logLayout->addWidget(m_log);
 
+    m_matePane = new MatePane(
+        m_sample, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); },
+        [this](const QString &text) { m_log->note(text); });
     auto *calcPane = new QWidget;
     m_calcMode = new CalcModePane(
         m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
     paneLayout(calcPane, QStringLiteral("费用计算方式"), QStringLiteral("hedCalcMode"))->addWidget(m_calcMode, 1);
+    auto *work = new QSplitter(Qt::Horizontal);
+    work->setChildrenCollapsible(false);
+    work->addWidget(m_matePane);
+    work->addWidget(calcPane);
+    work->setStretchFactor(0, 1);
+    work->setSizes({1000, 280});
 
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
-    split->addWidget(calcPane);
+    split->addWidget(work);
     split->addWidget(logPane);
-    split->setStretchFactor(2, 1);
-    split->setSizes({290, 220, 150});
-    layout->addWidget(split, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 400, 140});
+    auto *cataloguePane = new QWidget;
+    m_catalogue = new CataloguePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(cataloguePane, QStringLiteral("材料与定额目录"), QStringLiteral("hedCatalogue"))->addWidget(m_catalogue, 1);
+    auto *columns = new QSplitter(Qt::Horizontal);
+    columns->setChildrenCollapsible(false);
+    columns->addWidget(split);
+    columns->addWidget(cataloguePane);
+    columns->setStretchFactor(0, 1);
+    columns->setSizes({1100, 440});
+    layout->addWidget(columns, 1);
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));
@@ -355,6 +376,7 @@ void DemoWindow::setWork(short p_WorkID)
             call(kinds, "SetToolTipText", {short(i + 1), QStringLiteral("%1 项").arg(n)});
         }
     }
+    m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }

@@ -13,7 +13,9 @@ class QVBoxLayout;
 namespace qv::demo {
 
 class CalcModePane;
+class CataloguePane;
 class EventLog;
+class MatePane;
 
 class DemoWindow : public QMainWindow
 {
@@ -27,6 +29,8 @@ public:
     // The hosted control created from progId, or nullptr when it is not placed.
     QWidget *control(const QString &progId) const;
     EventLog *log() const { return m_log; }
+    // The item tree and resource grid of the current work; nullptr before the window is built.
+    MatePane *matePane() const { return m_matePane; }
     short currentWork() const { return m_work; }
 
     // Makes work p_WorkID the current one: the caption, the work sheet and the kind tabs follow.
@@ -47,10 +51,12 @@ private:
 
     sample::SampleFolders m_sample;
     EventLog *m_log = nullptr;
+    MatePane *m_matePane = nullptr;
     QHash<QString, QWidget *> m_controls;
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    CataloguePane *m_catalogue = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 

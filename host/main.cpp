@@ -56,7 +56,7 @@ int showWindow(int argc, char **argv, const DemoCommand &p_Command)
     QApplication::setApplicationName(QStringLiteral("qvdemo"));
     qv::demo::LoadQtTranslations(app);
     qv::demo::DemoWindow window(sample);
-    window.resize(1280, 800);
+    window.resize(1560, 960);
     if (p_Command.kind == DemoCommand::Kind::Screenshot) {
         window.show();
         QApplication::processEvents();

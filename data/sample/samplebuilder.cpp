@@ -1,6 +1,8 @@
 #include "samplebuilder.h"
 
 #include "samplecalcmode.h"
+#include "samplecatalogue.h"
+#include "samplemate.h"
 #include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
@@ -200,10 +202,13 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     buildSystem(f, p_SchemaDir);
     buildLibraries(f, p_SchemaDir);
     buildPrices(f, p_SchemaDir);
-    buildDatabase(f.workDBFullName, schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee", "workdb_calcmode"}),
+    buildDatabase(f.workDBFullName,
+                  schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee", "workdb_calcmode", "workdb_mate"}),
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
+    BuildMateSample(f, p_SchemaDir);
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
+    BuildSampleCatalogue(f, p_SchemaDir);
     return f;
 }
 

@@ -242,7 +242,7 @@ QList<dao::TableRows> SampleWorkRows(const QString &p_BasePriceFile, const QStri
                            {"WorkID", "DEKey", "WithPriceCount", "WithPriceTitle", "WithPriceName", "WithPriceKey"},
                            {}};
     dao::TableRows items{QStringLiteral("Items"),
-                         {"ID", "WorkID", "ParentID", "Level", "OCode", "ProjectKind", "Code", "Name", "Unit", "Num",
+                         {"ID", "WorkID", "ParentID", "Level", "OCode", "TableClass", "ProjectKind", "Code", "Name", "Unit", "Num",
                           "DJ", "HJ", "QFClass", "DEKey", "AnalyzState"},
                          {}};
     dao::TableRows analyz{QStringLiteral("Mate_Analyz"), kAnalyzColumns, {}};
@@ -286,7 +286,7 @@ QList<dao::TableRows> SampleWorkRows(const QString &p_BasePriceFile, const QStri
                 bill = id;
             const bool priced = it.dj > 0;
             const bool analysed = kind == QLatin1String("DE");
-            items.rows << QVariantList{id, w.id, parents[it.level - 1], it.level, ++ocode, kind,
+            items.rows << QVariantList{id, w.id, parents[it.level - 1], it.level, ++ocode, QStringLiteral("1"), kind,
                                        QString::fromUtf8(it.code), QString::fromUtf8(it.name), QString::fromUtf8(it.unit),
                                        it.level == 1 ? QVariant() : QVariant(it.num),
                                        priced ? QVariant(it.dj) : QVariant(),

@@ -11,6 +11,20 @@ CREATE TABLE Mate (
     OCode LONG,
     Waste DOUBLE,
     IsZ SMALLINT DEFAULT 0,
-    SLCoe DOUBLE
+    -- VAT rate in percent; SLCoe followed by a work's "税率标准" is the rate under that standard.
+    SLCoe DOUBLE,
+    SLCoe2018 DOUBLE,
+    SLCoe2019 DOUBLE
 );
 CREATE INDEX Mate_Code ON Mate (Code);
+-- Class tree of the material catalogue: a tree table with the class whose prefix selects the
+-- resources of a node (Mate.Class beginning with MateIndex.Class).
+CREATE TABLE MateIndex (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ParentID LONG DEFAULT 0,
+    OCode LONG DEFAULT 0,
+    Name TEXT(255) COLLATE NOCASE,
+    Class TEXT(50) COLLATE NOCASE
+);
+CREATE INDEX Mate_Class ON Mate (Class);
+INSERT INTO qv_FieldProperty VALUES ('MateIndex', 'Name', 'Caption', '名称');

@@ -8,3 +8,9 @@ CREATE TABLE Price (
     Price DOUBLE
 );
 CREATE INDEX Price_MateID ON Price (MateID);
+-- Prices of quotas (the catalogue's quota price column): CorePrice of the quota DMID.
+CREATE TABLE DMPrice (
+    DMID LONG,
+    CorePrice DOUBLE
+);
+CREATE INDEX DMPrice_DMID ON DMPrice (DMID);

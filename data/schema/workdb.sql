@@ -26,7 +26,9 @@ CREATE TABLE Items (
     NoSJPrice DOUBLE,
     -- 10 is added while the price is provisional: compared as a number, never as text.
     CaleKind SMALLINT,
-    Trait LONGTEXT COLLATE NOCASE
+    Trait LONGTEXT COLLATE NOCASE,
+    -- A bill item ("DataBook") above 0 here lists its own analysis instead of its subtree's.
+    LinkItemsID LONG DEFAULT 0
 );
 CREATE INDEX Items_Work ON Items (WorkID, ParentID);
 

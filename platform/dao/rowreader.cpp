@@ -15,6 +15,8 @@ RowReader::RowReader(const Database &db, const QString &sql, const QVariantList 
 }
 
 RowReader::~RowReader() = default;
+RowReader::RowReader(RowReader &&) noexcept = default;
+RowReader &RowReader::operator=(RowReader &&) noexcept = default;
 
 bool RowReader::next() { return m_statement->step(); }
 
@@ -52,6 +54,33 @@ QString RowReader::text(int index) const
         return QString(QLatin1String(""));
     default:
         return dao::text(value(index));
+    }
+}
+
+bool RowReader::textEquals(int index, const QString &text) const
+{
+    sqlite3_stmt *st = m_statement->handle();
+    switch (sqlite3_column_type(st, index)) {
+    case SQLITE_NULL:
+        return text.isEmpty();
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, index));
+        return QAnyStringView::equal(QUtf8StringView(p, sqlite3_column_bytes(st, index)), text);
+    }
+    default:
+        return this->text(index) == text;
+    }
+}
+
+double RowReader::number(int index, bool *isNumber) const
+{
+    sqlite3_stmt *st = m_statement->handle();
+    *isNumber = true;
+    switch (sqlite3_column_type(st, index)) {
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(st, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, index);
+    case SQLITE_NULL: return 0;
+    default: *isNumber = false; return 0;
     }
 }
 

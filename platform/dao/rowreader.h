@@ -21,6 +21,8 @@ public:
     // Errors: as Database::openRecordset.
     RowReader(const Database &db, const QString &sql, const QVariantList &params = {});
     ~RowReader();
+    RowReader(RowReader &&) noexcept;
+    RowReader &operator=(RowReader &&) noexcept;
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
 
@@ -39,6 +41,12 @@ public:
     qint64 integer(int index) const;
     // The value as dao::text gives it: "" for Null, numbers as their text.
     QString text(int index) const;
+    // Whether the value is exactly this text (a Null is ""), compared without a copy, so a load can
+    // keep repeated texts (keys, units, kinds) as one shared string.
+    bool textEquals(int index, const QString &text) const;
+    // A stored number as it is, Null as 0; false in *isNumber (and 0) for a text or bytes, which
+    // the caller reads by its own rules.
+    double number(int index, bool *isNumber) const;
     // The value as a Recordset holds it: Null is an invalid QVariant.
     QVariant value(int index) const;
 

@@ -1,0 +1,208 @@
+#include "matesheet.h"
+
+#include "foundation/numbers.h"
+#include "foundation/wholenumber.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace qv::mate {
+
+namespace {
+
+const QString kEmpty;
+
+} // namespace
+
+QString priceText(double value)
+{
+    return FormatNumber(value, u"0.00");
+}
+
+QString quantityText(double value)
+{
+    return FormatNumber(value, u"0.00##");
+}
+
+MateRow &MateSheet::at(int row)
+{
+    if (row < 1 || row > rowCount())
+        throw std::out_of_range("MateSheet: row " + std::to_string(row) + " outside 1 to " + std::to_string(rowCount()));
+    return m_rows[size_t(row - 1)];
+}
+
+const MateRow &MateSheet::at(int row) const
+{
+    return const_cast<MateSheet *>(this)->at(row);
+}
+
+const QString &MateSheet::text(int row, int col) const
+{
+    const MateRow &r = at(row);
+    return col > 0 && size_t(col) < r.cells.size() ? r.cells[size_t(col)] : kEmpty;
+}
+
+void MateSheet::setText(int row, int col, const QString &text)
+{
+    MateRow &r = at(row);
+    if (col > 0 && size_t(col) < r.cells.size())
+        r.cells[size_t(col)] = text;
+}
+
+double MateSheet::number(int row, int col) const
+{
+    return Val(text(row, col));
+}
+
+int MateSheet::appendRow(RowKind kind)
+{
+    return insertRow(rowCount() + 1, kind);
+}
+
+int MateSheet::insertRow(int at, RowKind kind)
+{
+    if (at < 1 || at > rowCount() + 1)
+        throw std::out_of_range("MateSheet: cannot insert at row " + std::to_string(at));
+    MateRow r;
+    r.kind = kind;
+    r.cells.resize(size_t(m_layout.cols()));
+    m_rows.insert(m_rows.begin() + (at - 1), std::move(r));
+    return at;
+}
+
+void MateSheet::removeRow(int row)
+{
+    at(row);
+    m_rows.erase(m_rows.begin() + (row - 1));
+}
+
+qint32 MateSheet::mateID(int row) const
+{
+    return WholeNumber<qint32>(number(row, m_layout.m_Col_MateID));
+}
+
+qint32 MateSheet::analysisID(int row) const
+{
+    return WholeNumber<qint32>(number(row, m_layout.m_Col_ID));
+}
+
+void MateSheet::CalcRowHJ(int row)
+{
+    const double q = number(row, Col_Num);
+    if (!m_showHJCol)
+        return;
+    const int pairs[3][2] = {{m_layout.m_Col_DE, m_layout.m_Col_HJ_DE},
+                             {m_layout.m_Col_DQ, m_layout.m_Col_HJ_DQ},
+                             {m_layout.m_Col_SC, m_layout.m_Col_HJ_SC}};
+    for (const auto &[price, amount] : pairs) {
+        if (amount <= 0)
+            continue;
+        const double v = q * number(row, price);
+        // A zero amount empties the cell, so no earlier amount stays behind in the subtotals.
+        setText(row, amount, v != 0 ? priceText(v) : QString());
+    }
+}
+
+void MateSheet::CalcRowJC(int row)
+{
+    CalcRowHJ(row);
+    const MateLayout &l = m_layout;
+    const double q = number(row, Col_Num);
+    const double market = number(row, l.m_Col_SC);
+    double d = 0;
+    bool none = false;
+    if (l.m_Col_JS > 0) {
+        const double settlement = number(row, l.m_Col_JS);
+        none = settlement == 0 || market == settlement;
+        d = settlement - market;
+    } else {
+        const double reference = number(row, l.m_Col_DQ > 0 ? l.m_Col_DQ : l.m_Col_DE);
+        none = market == reference;
+        d = market - reference;
+    }
+    setText(row, l.m_Col_JC, none ? QString() : priceText(d));
+    setText(row, l.m_Col_JCHJ, none ? QString() : priceText(d * q));
+}
+
+void MateSheet::CalcSubTotal()
+{
+    const MateLayout &l = m_layout;
+    const std::array<int, 4> columns{l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_DQ, l.m_Col_HJ_SC};
+    // Labour, materials, machinery; per group the sums of the four columns.
+    double sums[3][4] = {};
+    for (int r = 1; r <= rowCount(); ++r) {
+        const MateRow &row = m_rows[size_t(r - 1)];
+        switch (row.kind) {
+        case RowKind::GroupHeader:
+            for (auto &group : sums)
+                for (double &s : group)
+                    s = 0;
+            break;
+        case RowKind::Resource:
+        case RowKind::Aggregate: {
+            const QString kind = mateKind(r);
+            int group = 1;
+            if (kind == QLatin1String("R"))
+                group = 0;
+            else if (kind == QLatin1String("J"))
+                group = 2;
+            else if (kind == QLatin1String("CC") && number(r, l.m_Col_SH) == 0)
+                break;
+            for (size_t i = 0; i < columns.size(); ++i)
+                sums[group][i] += number(r, columns[i]);
+            break;
+        }
+        default: {
+            const int group = row.kind == RowKind::SubtotalLabour ? 0 : row.kind == RowKind::SubtotalMaterial ? 1 : 2;
+            setText(r, columns[0], sums[group][0] == 0 ? QString() : priceText(sums[group][0]));
+            for (size_t i = 1; i < columns.size(); ++i)
+                if (columns[i] > 0)
+                    setText(r, columns[i], priceText(sums[group][i]));
+            break;
+        }
+        }
+    }
+}
+
+bool MateSheet::sameResource(const MateRow &a, const MateRow &b) const
+{
+    const auto cell = [](const MateRow &r, int c) -> const QString & {
+        return c > 0 && size_t(c) < r.cells.size() ? r.cells[size_t(c)] : kEmpty;
+    };
+    const MateLayout &l = m_layout;
+    if (cell(a, Col_Code).isEmpty())
+        return false;
+    for (int c : {l.m_Col_DEKey, l.m_Col_MateKey, l.m_Col_MateKind, int(Col_Unit), int(Col_Name), int(Col_Code)})
+        if (cell(a, c) != cell(b, c))
+            return false;
+    return true;
+}
+
+std::vector<int> MateSheet::ReSumNum()
+{
+    std::vector<int> merged;
+    if (m_rows.size() < 2 || m_layout.cols() <= Col_Num)
+        return merged;
+    const int realNum = m_layout.m_Col_RealNum;
+    std::vector<MateRow> kept;
+    kept.reserve(m_rows.size());
+    for (MateRow &row : m_rows) {
+        if (!kept.empty() && sameResource(kept.back(), row)) {
+            MateRow &first = kept.back();
+            if (merged.empty() || merged.back() != int(kept.size()))
+                merged.push_back(int(kept.size()));
+            first.cells[Col_Num] = quantityText(Val(first.cells[Col_Num]) + Val(row.cells[Col_Num]));
+            if (realNum > 0 && size_t(realNum) < first.cells.size()) {
+                const double sum = Val(first.cells[size_t(realNum)]) + Val(row.cells[size_t(realNum)]);
+                if (sum != 0)
+                    first.cells[size_t(realNum)] = quantityText(sum);
+            }
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    m_rows = std::move(kept);
+    return merged;
+}
+
+} // namespace qv::mate

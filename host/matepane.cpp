@@ -1,0 +1,162 @@
+#include "matepane.h"
+
+#include "samplelocation.h"
+
+#include "com/dispatch.h"
+#include "com/eventrelay.h"
+#include "dao/recordset.h"
+#include "dao/tablerows.h"
+#include "dao/text.h"
+#include "foundation/keyinfo.h"
+#include "foundation/workdb.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace qv::demo {
+
+namespace {
+
+using com::InvokeKind;
+
+void put(QWidget *control, const char *member, const QVariant &value)
+{
+    com::invoke(control, QString::fromLatin1(member), InvokeKind::PropertyPut, {value});
+}
+
+void call(QWidget *control, const char *member, QVariantList args = {})
+{
+    com::invoke(control, QString::fromLatin1(member), InvokeKind::Method, args);
+}
+
+QLabel *absent(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    return label;
+}
+
+} // namespace
+
+MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, const Note &p_Note, QWidget *parent)
+    : QWidget(parent), m_sample(p_Sample), m_note(p_Note)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    if (QWidget *head = p_Place(QStringLiteral("Qv_Head.QvHeadWithClose"), QStringLiteral("hedMate"), this)) {
+        head->setFixedHeight(24);
+        put(head, "Caption", QStringLiteral("工料机价格 — 单击项目树节点装入其工料机"));
+        put(head, "ShowCloseBotton", false);
+        layout->addWidget(head);
+    }
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    auto *left = new QWidget(split);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(4);
+    if (QWidget *whole = p_Place(QStringLiteral("Qv_Button.QvButton"), QStringLiteral("cmdWholeWork"), left)) {
+        whole->setFixedHeight(26);
+        put(whole, "Caption", QStringLiteral("整个工作的工料机"));
+        com::connectEvent(whole, QStringLiteral("Click"), this, [this](QVariantList &) { loadNode(0); });
+        leftLayout->addWidget(whole);
+    }
+    m_tree = p_Place(QStringLiteral("Qv_Tree.QvTree"), QStringLiteral("treeItems"), left);
+    if (m_tree) {
+        com::connectEvent(m_tree, QStringLiteral("NodeClick"), this, [this](QVariantList &args) {
+            loadNode(args.value(0).toInt());
+        });
+        leftLayout->addWidget(m_tree, 1);
+    } else {
+        leftLayout->addWidget(absent(QStringLiteral("节点树控件 Qv_Tree.QvTree 尚不可用"), left), 1);
+    }
+    m_grid = p_Place(QStringLiteral("Qv_MateTable.QvMateTable"), QStringLiteral("mateTable"), split);
+    if (!m_grid)
+        absent(QStringLiteral("工料机控件 Qv_MateTable.QvMateTable 尚不可用"), split);
+    else
+        put(m_grid, "CanEdit", true);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 900});
+    layout->addWidget(split, 1);
+}
+
+void MatePane::setWork(short p_WorkID)
+{
+    m_work = p_WorkID;
+    loadTree();
+    if (!m_grid)
+        return;
+    try {
+        const dao::Database work = OpenDB(m_sample.workDBFullName);
+        put(m_grid, "Path_App", m_sample.appPath);
+        put(m_grid, "Path_Data", m_sample.dataPath);
+        put(m_grid, "WorkDBFullName", m_sample.workDBFullName);
+        put(m_grid, "WorkID", p_WorkID);
+        put(m_grid, "TableClass", QStringLiteral("1"));
+        put(m_grid, "deKey", GetWithDEKey(work, p_WorkID));
+        put(m_grid, "NodeID", 0);
+        call(m_grid, "InitTable");
+    } catch (const std::exception &e) {
+        m_note(QStringLiteral("InitTable 失败: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    load(false);
+}
+
+void MatePane::loadNode(qint32 p_NodeID)
+{
+    if (!m_grid)
+        return;
+    put(m_grid, "NodeID", p_NodeID);
+    try {
+        call(m_grid, "InitTable"); // the unit-content column shows for a node only
+    } catch (const std::exception &e) {
+        m_note(QStringLiteral("InitTable 失败: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    load(false);
+}
+
+void MatePane::load(bool p_LoadNode)
+{
+    try {
+        call(m_grid, "LoadMate", {p_LoadNode});
+    } catch (const std::exception &e) {
+        m_note(QStringLiteral("LoadMate 失败: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void MatePane::loadTree()
+{
+    if (!m_tree)
+        return;
+    // The host's item tree of the work's first section, written as a tree table: ID, ParentID,
+    // OCode and the code with the name.
+    const QString file = m_dir.filePath(QStringLiteral("项目树%1.mdb").arg(m_work));
+    try {
+        QFile::remove(file);
+        dao::TableRows rows{QStringLiteral("PlainTree"), {"ID", "ParentID", "OCode", "Name"}, {}};
+        {
+            const dao::Database work = OpenDB(m_sample.workDBFullName);
+            for (dao::Recordset rs = work.openRecordset(
+                     QStringLiteral("SELECT ID, ParentID, OCode, Code, Name FROM Items WHERE WorkID=? AND TableClass='1' "
+                                    "ORDER BY OCode"),
+                     {m_work});
+                 !rs.eof(); rs.moveNext())
+                rows.rows << QVariantList{rs.value(0), rs.value(1), rs.value(2),
+                                          (dao::text(rs.value(3)) + QLatin1Char(' ') + dao::text(rs.value(4))).trimmed()};
+        }
+        dao::Database tree = m_DBEngine().createDatabaseFromFiles(file, {SchemaDir() + QStringLiteral("/treetable.sql")});
+        dao::insertRows(tree, {rows});
+        tree.close();
+        call(m_tree, "LoadTree", {file, QStringLiteral("PlainTree")});
+    } catch (const std::exception &e) {
+        m_note(QStringLiteral("项目树装入失败: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace qv::demo

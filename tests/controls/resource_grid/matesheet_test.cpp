@@ -1,0 +1,140 @@
+// Row arithmetic on the sheet: amounts, price differences under the three difference rules,
+// subtotals by kind and group, and the merging of equal rows.
+#include "mateworld.h"
+
+#include "matelayout.h"
+#include "matesheet.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::mate;
+
+namespace {
+
+// A sheet over the layout of the price keys given (with the settlement column when asked).
+MateSheet sheetFor(const QString &keys, bool settlement)
+{
+    static test::MateWorld world;
+    const int n = int(keys.count('|')) + 1;
+    world.work("UPDATE DEIndex SET WithPriceCount=?, WithPriceTitle=?, WithPriceKey=?",
+               {n, QString(keys).replace(QRegularExpression("[A-Z]+"), "价"), keys});
+    world.workKey("UnitWorkSecondKind_1", "土建");
+    world.config("Mate_ShowJSPrice_GCLQD_土建", settlement ? "1" : "0");
+    MateSheet sheet(BuildMateLayout(world.context()));
+    sheet.setShowHJCol(true);
+    return sheet;
+}
+
+// A resource row of the kind with quantity and the prices of the named columns.
+int resource(MateSheet &s, const QString &kind, const QString &quantity, std::initializer_list<std::pair<int, QString>> cells)
+{
+    const int r = s.appendRow(RowKind::Resource);
+    s.setText(r, s.layout().m_Col_MateKind, kind);
+    s.setText(r, Col_Num, quantity);
+    for (const auto &[c, t] : cells)
+        s.setText(r, c, t);
+    return r;
+}
+
+} // namespace
+
+TEST(MateSheetTest, shouldComputeAmountsOnlyWhileShownAndEmptyAZeroAmount)
+{
+    MateSheet s = sheetFor("DE|SC", false);
+    const MateLayout &l = s.layout();
+    const int r = resource(s, "C", "2.5", {{l.m_Col_SC, "10.00"}, {l.m_Col_DE, "8.00"}});
+    s.setShowHJCol(false);
+    s.CalcRowHJ(r);
+    EXPECT_EQ(test::rowTexts(s, r, {l.m_Col_HJ_DE, l.m_Col_HJ_SC}), "|");
+    s.setShowHJCol(true);
+    s.CalcRowHJ(r);
+    EXPECT_EQ(test::rowTexts(s, r, {l.m_Col_HJ_DE, l.m_Col_HJ_SC}), "20.00|25.00");
+    // A price set to 0 leaves no stale amount behind.
+    s.setText(r, l.m_Col_SC, "0.00");
+    s.CalcRowHJ(r);
+    EXPECT_EQ(test::rowTexts(s, r, {l.m_Col_HJ_DE, l.m_Col_HJ_SC}), "20.00|");
+}
+
+TEST(MateSheetTest, shouldTakeThePriceDifferenceBySettlementRegionalOrQuotaPrice)
+{
+    struct Case
+    {
+        const char *keys;
+        bool settlement;
+        const char *market, *quota, *regional, *settled, *quantity;
+        const char *expected; // difference|amount
+    };
+    const Case cases[] = {
+        {"SC|DE|DQ", true, "10", "7", "12", "12.5", "3", "2.50|7.50"}, // settlement minus market
+        {"SC|DE|DQ", true, "10", "7", "12", "0", "3", "|"},            // no settlement price
+        {"SC|DE|DQ", true, "10", "7", "12", "10.00", "3", "|"},        // settlement equals market
+        {"SC|DE|DQ", false, "10", "7", "12", "", "2", "-2.00|-4.00"},  // market minus regional
+        {"DE|SC", false, "8", "0", "", "", "1.5", "8.00|12.00"},       // market minus quota, 0 included
+        {"DE|SC", false, "8", "8.00", "", "", "1.5", "|"},             // equal prices
+        {"DE|SC", false, "10.005", "3.333", "", "", "3", "6.67|20.02"}, // unrounded difference times quantity
+    };
+    for (const Case &c : cases) {
+        MateSheet s = sheetFor(c.keys, c.settlement);
+        const MateLayout &l = s.layout();
+        const int r = resource(s, "C", c.quantity, {{l.m_Col_SC, c.market}, {l.m_Col_DE, c.quota}, {l.m_Col_DQ, c.regional},
+                                                    {l.m_Col_JS, c.settled}});
+        s.CalcRowJC(r);
+        EXPECT_EQ(test::rowTexts(s, r, {l.m_Col_JC, l.m_Col_JCHJ}), c.expected) << c.keys << " " << c.market;
+    }
+}
+
+TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
+{
+    MateSheet s = sheetFor("DE|SC", false);
+    const MateLayout &l = s.layout();
+    auto subtotals = [&] {
+        for (RowKind k : {RowKind::SubtotalLabour, RowKind::SubtotalMaterial, RowKind::SubtotalMachinery})
+            s.appendRow(k);
+    };
+    s.appendRow(RowKind::GroupHeader);
+    resource(s, "R", "2", {{l.m_Col_SC, "100"}, {l.m_Col_DE, "90"}});
+    resource(s, "C", "1", {{l.m_Col_SC, "50"}, {l.m_Col_DE, "50"}});
+    resource(s, "ZC", "1", {{l.m_Col_SC, "30"}, {l.m_Col_DE, "20"}});
+    resource(s, "CC", "4", {{l.m_Col_SC, "5"}, {l.m_Col_DE, "1"}});                            // ready-mix box clear
+    resource(s, "CC", "1", {{l.m_Col_SC, "7"}, {l.m_Col_DE, "7"}, {l.m_Col_SH, "1"}}); // counted
+    subtotals();
+    s.appendRow(RowKind::GroupHeader);
+    resource(s, "J", "1", {{l.m_Col_SC, "300"}, {l.m_Col_DE, "280"}});
+    subtotals();
+    for (int r = 1; r <= s.rowCount(); ++r)
+        if (s.kind(r) == RowKind::Resource)
+            s.CalcRowJC(r);
+    s.CalcSubTotal();
+    const std::initializer_list<int> cols{l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_SC};
+    EXPECT_EQ(test::rowTexts(s, 7, cols), "20.00|180.00|200.00");
+    EXPECT_EQ(test::rowTexts(s, 8, cols), "10.00|77.00|87.00"); // C, ZC and the checked mix
+    EXPECT_EQ(test::rowTexts(s, 9, cols), "|0.00|0.00");        // a zero difference stays empty
+    // The second group's header resets the sums.
+    EXPECT_EQ(test::rowTexts(s, 12, cols), "|0.00|0.00");
+    EXPECT_EQ(test::rowTexts(s, 14, cols), "20.00|280.00|300.00");
+}
+
+TEST(MateSheetTest, shouldMergeRunsOfTheSameResourceOnly)
+{
+    MateSheet s = sheetFor("DE|SC", false);
+    const MateLayout &l = s.layout();
+    auto row = [&](const char *code, const char *quantity, const char *realNum) {
+        const int r = resource(s, "C", quantity, {{Col_Code, code}, {Col_Name, "水泥"}, {Col_Unit, "t"},
+                                                  {l.m_Col_MateKey, "CJ1"}, {l.m_Col_DEKey, "DE1"}, {l.m_Col_RealNum, realNum}});
+        return r;
+    };
+    row("C001", "1.5", "");
+    row("C001", "2", "1");
+    row("C001", "0.25", "0.5");
+    row("C002", "1", "");  // another code
+    row("C001", "4", "");  // separated from the first run: stays
+    row("", "1", "");      // no code: never merged
+    row("", "1", "");
+    s.ReSumNum();
+    QStringList rows;
+    for (int r = 1; r <= s.rowCount(); ++r)
+        rows << test::rowTexts(s, r, {Col_Code, Col_Num, l.m_Col_RealNum});
+    EXPECT_EQ(rows, QStringList({"C001|3.75|1.50", "C002|1|", "C001|4|", "|1|", "|1|"}));
+}
