@@ -12,6 +12,7 @@
 
 #include "tempfolder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
