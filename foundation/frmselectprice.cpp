@@ -1,5 +1,6 @@
 #include "foundation/frmselectprice.h"
 
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "foundation/notice.h"
 #include "foundation/paths.h"
@@ -35,17 +36,18 @@ namespace qv {
 namespace {
 
 // The handler of something the user did: an error ends the command with a box that says what
-// failed, instead of vanishing into the event relay's log. A test script's own failure passes on.
+// failed (p_What), instead of vanishing into the event relay's log. A test script's own failure
+// passes on.
 template <typename Command>
-auto userCommand(Command command)
+auto userCommand(const QString &p_What, Command command)
 {
-    return [command](QVariantList &) {
+    return [p_What, command](QVariantList &) {
         try {
             command();
         } catch (const ui::UnscriptedDialogError &) {
             throw;
         } catch (const std::exception &e) {
-            ui::warn(QStringLiteral("操作失败！\n") + QString::fromUtf8(e.what()));
+            ShowFailure(p_What, e);
         }
     };
 }
@@ -120,6 +122,36 @@ bool heldElsewhere(const QString &p_File)
     return false;
 }
 
+// Why a file cannot be imported into a folder of kind p_Kind (".KXJG", ".KXCJ"): it must open as
+// a database and hold the tables the kind is read by. No sentence when it can.
+struct ImportProblem
+{
+    QString sentence;
+    QString detail;
+};
+
+ImportProblem importProblem(const QString &p_Source, const QString &p_Kind)
+{
+    QStringList tables{QStringLiteral("KeyInfo")};
+    QString kindName = QStringLiteral("价格文件");
+    if (p_Kind == QStringLiteral(".KXJG")) {
+        tables << QStringLiteral("Price");
+    } else if (p_Kind == QStringLiteral(".KXCJ")) {
+        tables << QStringLiteral("Mate");
+        kindName = QStringLiteral("材料库");
+    }
+    const QString sentence = QStringLiteral("文件%1不是%2，没有导入。").arg(QuotedFile(p_Source), kindName);
+    try {
+        const dao::Database db = OpenDB(p_Source);
+        for (const QString &table : tables)
+            if (!db.hasTable(table))
+                return {sentence, QStringLiteral("没有数据表 %1").arg(table)};
+    } catch (const dao::DaoError &e) {
+        return {sentence, e.detail()};
+    }
+    return {};
+}
+
 } // namespace
 
 frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
@@ -168,13 +200,15 @@ frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
     QWidget::setTabOrder(cmdSure, cmdCancel);
     ui::setDialogButtons(*this, cmdSure, cmdCancel);
 
-    com::connectEvent(m_tree, kNodeClick, this, userCommand([this] { RefeshNodeInfo(); }));
-    com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand([this] { choose(); }));
-    com::connectEvent(cmdSure, kButtonClick, this, userCommand([this] { choose(); }));
-    com::connectEvent(cmdCancel, kButtonClick, this, userCommand([this] { reject(); }));
-    com::connectEvent(cmdDel, kButtonClick, this, userCommand([this] { deleteSelected(); }));
-    com::connectEvent(cmdOther, kButtonClick, this, userCommand([this] { otherFile(); }));
-    com::connectEvent(cmdUpdate, kButtonClick, this, userCommand([this] { updateFolder(); }));
+    const QString show = QStringLiteral("显示价格文件信息");
+    const QString choice = QStringLiteral("选择价格文件");
+    com::connectEvent(m_tree, kNodeClick, this, userCommand(show, [this] { RefeshNodeInfo(); }));
+    com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand(choice, [this] { choose(); }));
+    com::connectEvent(cmdSure, kButtonClick, this, userCommand(choice, [this] { choose(); }));
+    com::connectEvent(cmdCancel, kButtonClick, this, userCommand(QStringLiteral("取消"), [this] { reject(); }));
+    com::connectEvent(cmdDel, kButtonClick, this, userCommand(QStringLiteral("删除价格文件"), [this] { deleteSelected(); }));
+    com::connectEvent(cmdOther, kButtonClick, this, userCommand(QStringLiteral("导入价格文件"), [this] { otherFile(); }));
+    com::connectEvent(cmdUpdate, kButtonClick, this, userCommand(QStringLiteral("远程更新"), [this] { updateFolder(); }));
 }
 
 frmSelectPrice::~frmSelectPrice() = default;
@@ -356,7 +390,7 @@ void frmSelectPrice::deleteSelected()
         com::invoke(m_tree, kDelNode, InvokeKind::Method);
     } catch (const std::exception &e) {
         // What was done before the failure stays done; the message says what failed.
-        ShowNotice(QStringLiteral("删除价格文件失败！") + QString::fromUtf8(e.what()), this);
+        ShowFailure(QStringLiteral("删除价格文件"), e, this);
     }
 }
 
@@ -370,6 +404,8 @@ void frmSelectPrice::otherFile()
 
 void frmSelectPrice::CallOtherPriceFile()
 {
+    const QString what = QStringLiteral("导入价格文件");
+    QString copied; // a file this import put into the folder, taken out again if the import fails
     try {
         const QString source =
             ui::openFileName(QStringLiteral("导入..."), GetFileFilter(m_extension), QString(), this);
@@ -378,15 +414,22 @@ void frmSelectPrice::CallOtherPriceFile()
         const QString name = GetFileName(source);
         const QString target = ListedFile(m_priceDir, name);
         const QString kind = m_extension.toUpper();
+        // Checked before anything is copied: a file that is no database of the folder's kind.
+        if (const ImportProblem problem = importProblem(source, kind); !problem.sentence.isEmpty()) {
+            ShowFailure(what, problem.sentence, problem.detail, this);
+            return;
+        }
         if (kind == QStringLiteral(".KXJG") && !confirmOtherLibrary(source))
             return;
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
             CheckWholeFileTarget(target, m_priceDir);
-            if (QFileInfo::exists(target)
-                && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
+            const bool exists = QFileInfo::exists(target);
+            if (exists && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
             ReplaceFileWithCopy(source, target, m_priceDir);
+            if (!exists)
+                copied = target;
         }
         const dao::Database imported = OpenDB(target);
         if (kind == QStringLiteral(".KXCJ")) {
@@ -397,11 +440,13 @@ void frmSelectPrice::CallOtherPriceFile()
             } catch (const PriceError &) {
             }
             if (key.isEmpty() || keyFolder.isEmpty()) {
+                if (!copied.isEmpty())
+                    QFile::remove(copied);
                 ShowNotice(QStringLiteral("材料库的编号[") + key + QStringLiteral("]不能作为价格文件夹的名称！"), this);
                 return;
             }
             if (!QFileInfo(keyFolder).isDir() && !QDir().mkdir(keyFolder))
-                return;
+                throw PriceError(QStringLiteral("无法建立价格文件夹%1。").arg(QuotedFile(keyFolder)));
             ExtractWithData(keyFolder, target, true, false);
         } else if (kind == QStringLiteral(".KXJG")) {
             const dao::Database index = OpenDB(ListedFile(m_priceDir, kPriceIndexName));
@@ -417,8 +462,13 @@ void frmSelectPrice::CallOtherPriceFile()
         m_fileName = target;
         m_unloadState = 0;
         accept();
-    } catch (const std::exception &) {
-        // A failed or cancelled import leaves the dialog open; what was copied stays.
+    } catch (const ui::UnscriptedDialogError &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The dialog stays open; a file copied in for the import that failed is taken out again.
+        if (!copied.isEmpty())
+            QFile::remove(copied);
+        ShowFailure(what, e, this);
     }
 }
 
@@ -454,7 +504,7 @@ void frmSelectPrice::updateFolder()
     try {
         UpdatePriceFiles(mateKey(), m_appPath, dataPath());
     } catch (const std::exception &e) {
-        ShowNotice(QStringLiteral("远程更新失败！") + QString::fromUtf8(e.what()), this);
+        ShowFailure(QStringLiteral("远程更新"), e, this);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "filesizelimit.h"
 #include "keyboard.h"
+#include "shimvfs.h"
 #include "qtprinters.h"
 #include "tempfolder.h"
 #include "updatefixture.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using qv::frmSelectPrice;
 using qv::tree::QvTree;
@@ -178,8 +181,10 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenTheClickedFileIsDamaged)
     // Then a box says that the command failed and names the file
     const auto &boxes = script.shown();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("操作失败！"))) << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("c.KXJG"))) << boxes.last().text.toStdString();
+    // (a Chinese sentence naming the file, the system's detail after it)
+    EXPECT_TRUE(boxes.last().text.startsWith(
+        QStringLiteral("显示价格文件信息失败。\n无法读写数据库文件“%1c.KXJG”。\n详细信息：").arg(folder())))
+        << boxes.last().text.toStdString();
 }
 
 TEST_F(PickerTest, shouldChooseOnDoubleClickLikeConfirm)
@@ -403,8 +408,9 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
         clickButton("cmdDel");
     });
     ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_TRUE(script.messages().last().startsWith(QStringLiteral("删除价格文件失败！")));
-    EXPECT_TRUE(script.messages().last().contains(QStringLiteral("b.KXJG")));
+    EXPECT_TRUE(script.messages().last().startsWith(
+        QStringLiteral("删除价格文件失败。\n无法读写数据库文件“%1b.KXJG”。\n详细信息：").arg(folder())))
+        << script.messages().last().toStdString();
     EXPECT_EQ(indexRows(), kAllRows);
 }
 
@@ -515,6 +521,57 @@ TEST_F(PickerTest, shouldReturnImportedFileWithoutRowWhenIndexHasNoSelection)
     EXPECT_TRUE(index.openRecordset(QStringLiteral("SELECT * FROM \"Index\"")).eof());
 }
 
+TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
+{
+    // Given files that are no price files, and a price file whose copy or registration fails
+    const QString text = m_app.write(QStringLiteral("new/文本.KXJG"), "not a database");
+    const QString noPrices = qv::test::createDatabase(m_app.file(QStringLiteral("new/无价格.KXJG")),
+                                                      {QStringLiteral("keyinfo")}, {keyInfo({{"Name", "无价格"}})});
+    const QString good = priceFile(m_app.file(QStringLiteral("new/四月.KXJG")), QStringLiteral("四月"), QString());
+    enum class Fault { None, DiskLimit, ReadOnlyIndex };
+    const struct
+    {
+        QString source;
+        Fault fault;
+        QString says;
+    } cases[] = {
+        {text, Fault::None,
+         QStringLiteral("导入价格文件失败。\n文件“%1”不是价格文件，没有导入。\n详细信息：").arg(text)},
+        {noPrices, Fault::None,
+         QStringLiteral("导入价格文件失败。\n文件“%1”不是价格文件，没有导入。\n详细信息：没有数据表 Price").arg(noPrices)},
+        // The copy cannot be written (as in a folder the user may not write; root may write any)
+        {good, Fault::DiskLimit,
+         QStringLiteral("导入价格文件失败。\n无法写入文件“%1”。\n详细信息：").arg(folder() + QStringLiteral("四月.KXJG"))},
+        // The copy is made, but the index cannot take its row
+        {good, Fault::ReadOnlyIndex, QStringLiteral("导入价格文件失败。\n无法读写数据库文件“")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        show([&] {
+            script.answerPath(c.source).answer(Button::Ok);
+            clickNode(2);
+            std::optional<qv::test::FileSizeLimit> limit;
+            std::optional<qv::test::ShimVfs> shim;
+            if (c.fault == Fault::DiskLimit)
+                limit.emplace(1024);
+            if (c.fault == Fault::ReadOnlyIndex) {
+                shim.emplace();
+                shim->setReadOnly(true);
+            }
+            clickButton("cmdOther");
+            // Then the dialog stays open with a box that says what failed
+            EXPECT_TRUE(picker.isVisible());
+        });
+        ASSERT_FALSE(script.messages().isEmpty());
+        EXPECT_TRUE(script.messages().last().startsWith(c.says)) << script.messages().last().toStdString();
+        // And the folder and the index are as they were: nothing copied in, no temporary left
+        EXPECT_EQ(picker.GetUnloadState(), 1);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({QStringLiteral("a.KXJG"), QStringLiteral("b.KXJG"), qv::kPriceIndexName}));
+        EXPECT_EQ(indexRows(), kAllRows);
+    }
+}
+
 TEST_F(PickerTest, shouldNotRegisterAgainAFileAlreadyInTheFolder)
 {
     show([&] {
@@ -555,14 +612,16 @@ TEST_F(PickerTest, shouldRefuseImportOverALinkInTheFolderWithoutWritingThroughIt
     qv::CreatePath(m_app.file(QStringLiteral("new")));
     const QString source = priceFile(m_app.file(QStringLiteral("new/d.KXJG")), QStringLiteral("四月"), QString());
     show([&] {
-        script.answerPath(source);
+        script.answerPath(source).answer(Button::Ok);
         clickNode(2);
         clickButton("cmdOther");
         EXPECT_TRUE(picker.isVisible());
     });
-    // Then nobody is asked to overwrite, the file outside and the link are as they were, no
-    // temporary file is left and nothing is registered
-    EXPECT_EQ(script.messages(), QStringList());
+    // Then nobody is asked to overwrite but told of the refusal, the file outside and the link
+    // are as they were, no temporary file is left and nothing is registered
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages().first().startsWith(QStringLiteral("导入价格文件失败。\n拒绝写入文件")))
+        << script.messages().first().toStdString();
     EXPECT_EQ(picker.GetUnloadState(), 1);
     EXPECT_EQ(m_app.read(QStringLiteral("outside.KXJG")), "outside");
     EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("d.KXJG")).isSymLink());
@@ -581,7 +640,7 @@ protected:
     {
         return qv::test::createDatabase(
             m_app.file(QStringLiteral("new.KXCJ")),
-            {QStringLiteral("keyinfo"), QStringLiteral("withdata")},
+            {QStringLiteral("keyinfo"), QStringLiteral("withdata"), QStringLiteral("matelib")},
             {keyInfo({{"Key", key}, {"Name", "新材料库"}}),
              {QStringLiteral("WithData"), {QStringLiteral("Name"), QStringLiteral("WithData")},
               {{"p.KXJG", QByteArray("price bytes")}}}});
