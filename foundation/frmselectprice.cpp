@@ -448,7 +448,7 @@ void frmSelectPrice::CallOtherPriceFile()
             if (!QFileInfo(keyFolder).isDir() && !QDir().mkdir(keyFolder))
                 throw PriceError(QStringLiteral("无法建立价格文件夹%1。").arg(QuotedFile(keyFolder)));
             ExtractWithData(keyFolder, target, true, false);
-        } else if (kind == QStringLiteral(".KXJG")) {
+        } else if (kind == QStringLiteral(".KXJG") && registersImports()) {
             const dao::Database index = OpenDB(ListedFile(m_priceDir, kPriceIndexName));
             // A file the index lists already keeps its one row.
             if (!isListed(index, name)) {

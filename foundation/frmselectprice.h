@@ -68,6 +68,11 @@ public:
     // The hosted tree, for hosts and tests that drive it as a user would.
     QWidget *tree() const { return m_tree; }
 
+protected:
+    // Whether the import command registers an imported price file in the folder's index; a picker
+    // whose caller binds the file by its name says no.
+    virtual bool registersImports() const { return true; }
+
 private:
     void formLoad();
     void choose();

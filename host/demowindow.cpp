@@ -3,8 +3,10 @@
 #include "calcmodepane.h"
 #include "cataloguepane.h"
 #include "eventlog.h"
+#include "feetablepane.h"
 #include "matepane.h"
 #include "pricepane.h"
+#include "workinfopane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -111,6 +113,12 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     if (QWidget *panel = m_calcMode->panel())
         panel->setMinimumWidth(com::pixelFromTwips(10300));
     addPane(QStringLiteral("费用计算方式"), m_calcMode);
+    m_feeTable = new FeeTablePane(m_sample, m_log, placer);
+    m_feeTable->setObjectName(QStringLiteral("feeTablePane"));
+    addPane(QStringLiteral("费用表"), m_feeTable);
+    m_workInfo = new WorkInfoPane(m_sample, m_log, placer);
+    m_workInfo->setObjectName(QStringLiteral("workInfoPane"));
+    addPane(QStringLiteral("项目信息"), m_workInfo);
     middle->setMinimumWidth(640);
 
     auto *columns = new QSplitter(Qt::Horizontal);
@@ -332,6 +340,8 @@ void DemoWindow::setWork(short p_WorkID)
     }
     m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);
+    m_workInfo->setWork(p_WorkID);
+    m_feeTable->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

@@ -14,9 +14,11 @@ namespace qv::demo {
 
 class CalcModePane;
 class CataloguePane;
+class FeeTablePane;
 class EventLog;
 class MatePane;
 class PricePane;
+class WorkInfoPane;
 
 class DemoWindow : public QMainWindow
 {
@@ -64,7 +66,9 @@ private:
     short m_work = 0;
     PricePane *m_prices = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
+    WorkInfoPane *m_workInfo = nullptr;
     QStackedWidget *m_panes = nullptr;
     QStringList m_paneCaptions;
 };

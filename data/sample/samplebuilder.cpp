@@ -6,6 +6,7 @@
 #include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
+#include "sampleworkinfo.h"
 
 #include "dao/tablerows.h"
 #include "foundation/keyinfo.h"
@@ -162,6 +163,16 @@ void buildPrices(const SampleFolders &p_F, const QString &p_SchemaDir)
 
 } // namespace
 
+QStringList SampleSchemaFiles(const QString &p_SchemaDir, const QStringList &p_Names)
+{
+    return schemaFiles(p_SchemaDir, p_Names);
+}
+
+void BuildSampleDatabase(const QString &p_FullName, const QStringList &p_Schema, const QList<dao::TableRows> &p_Rows)
+{
+    buildDatabase(p_FullName, p_Schema, p_Rows);
+}
+
 SampleFolders SampleLayout(const QString &p_Root)
 {
     SampleFolders f;
@@ -209,6 +220,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
+    BuildWorkInfoSample(f, p_SchemaDir);
     return f;
 }
 
