@@ -62,6 +62,12 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
             com::invoke(view, QStringLiteral("FindStyle"), InvokeKind::PropertyPut, {style});
             QVariantList args{c.file};
             com::invoke(view, QStringLiteral("Load"), InvokeKind::Method, args);
+            // The view's choice of library and price file is not built yet: its tools for it
+            // would lead nowhere, so the host does not offer them.
+            if (QWidget *bar = view->findChild<QWidget *>(QStringLiteral("QvBar"))) {
+                com::invoke(bar, QStringLiteral("HideTool_Index"), InvokeKind::Method);
+                com::invoke(bar, QStringLiteral("HideTool_WithPrice"), InvokeKind::Method);
+            }
         } catch (const std::exception &e) {
             p_Log->note(QStringLiteral("%1 载入失败: %2").arg(QString::fromUtf8(c.caption), QString::fromUtf8(e.what())));
         }

@@ -11,6 +11,7 @@
 #include "com/propertybag.h"
 #include "com/registry.h"
 #include "dao/daoerror.h"
+#include "foundation/failure.h"
 #include "foundation/gridsetup.h"
 #include "foundation/numbers.h"
 #include "foundation/wholenumber.h"
@@ -56,10 +57,7 @@ qint32 QvViewPrivate::idOf(int row) const { return WholeNumber<qint32>(Val(text(
 void QvViewPrivate::report(const std::exception &e) const
 {
     qWarning().noquote() << "QvView:" << e.what();
-    QString message = QStringLiteral("操作未能完成。");
-    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&e); dao && !dao->fileName().isEmpty())
-        message = QStringLiteral("无法读取数据文件：\n%1").arg(QDir::toNativeSeparators(dao->fileName()));
-    ui::warn(message, QStringLiteral("提示"), q);
+    ShowFailure(QStringLiteral("目录操作"), e, q);
 }
 
 void QvViewPrivate::noteOnce(const QString &library, const QString &message)
