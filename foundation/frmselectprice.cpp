@@ -7,7 +7,9 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/temporaries.h"
+#include "file/wholefile.h"
 #include "foundation/withdata.h"
 
 #include "com/dispatch.h"
@@ -17,10 +19,10 @@
 #include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
-#include "dao/transaction.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
+#include "ui/waitcursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,14 +73,6 @@ constexpr int kButtonClick = 1;
 
 const QString kInvalidChoice = QStringLiteral("选择的列项无效!请重新选择!");
 
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // The Index row of a record ID: its Name and WithFileName, none when there is no such row.
 struct IndexRow
 {
@@ -109,21 +103,19 @@ bool sameFile(const QString &p_A, const QString &p_B)
     return !a.isEmpty() && a == QFileInfo(p_B).canonicalFilePath();
 }
 
-// Whether another handle holds the database's write lock (it is being edited): the lock cannot
-// be taken within the engine's busy timeout.
-bool heldElsewhere(const QString &p_File)
+// The tables a file of kind p_Kind (".KXJG", ".KXCJ") is read by.
+QStringList kindTables(const QString &p_Kind)
 {
-    const dao::Database db = OpenDB(p_File);
-    try {
-        dao::Transaction lock(db);
-    } catch (const dao::DaoError &) {
-        return true;
-    }
-    return false;
+    QStringList tables{QStringLiteral("KeyInfo")};
+    if (p_Kind == QStringLiteral(".KXJG"))
+        tables << QStringLiteral("Price");
+    else if (p_Kind == QStringLiteral(".KXCJ"))
+        tables << QStringLiteral("Mate");
+    return tables;
 }
 
-// Why a file cannot be imported into a folder of kind p_Kind (".KXJG", ".KXCJ"): it must open as
-// a database and hold the tables the kind is read by. No sentence when it can.
+// Why a file cannot be imported into a folder of kind p_Kind: it must open as a database and
+// hold the tables the kind is read by. No sentence when it can.
 struct ImportProblem
 {
     QString sentence;
@@ -132,18 +124,11 @@ struct ImportProblem
 
 ImportProblem importProblem(const QString &p_Source, const QString &p_Kind)
 {
-    QStringList tables{QStringLiteral("KeyInfo")};
-    QString kindName = QStringLiteral("价格文件");
-    if (p_Kind == QStringLiteral(".KXJG")) {
-        tables << QStringLiteral("Price");
-    } else if (p_Kind == QStringLiteral(".KXCJ")) {
-        tables << QStringLiteral("Mate");
-        kindName = QStringLiteral("材料库");
-    }
+    const QString kindName = p_Kind == QStringLiteral(".KXCJ") ? QStringLiteral("材料库") : QStringLiteral("价格文件");
     const QString sentence = QStringLiteral("文件%1不是%2，没有导入。").arg(QuotedFile(p_Source), kindName);
     try {
         const dao::Database db = OpenDB(p_Source);
-        for (const QString &table : tables)
+        for (const QString &table : kindTables(p_Kind))
             if (!db.hasTable(table))
                 return {sentence, QStringLiteral("没有数据表 %1").arg(table)};
     } catch (const dao::DaoError &e) {
@@ -225,8 +210,8 @@ QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption
     return button;
 }
 
-void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = asFolder(p_Path); }
-void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = asFolder(p_DirName); }
+void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
+void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = file::folderPath(p_DirName); }
 void frmSelectPrice::SetDBName(const QString &p_DBName) { m_dbName = p_DBName; }
 void frmSelectPrice::SetExtension(const QString &p_Name) { m_extension = p_Name; }
 void frmSelectPrice::SetUserName(const QString &p_Name) { m_userName = p_Name; }
@@ -265,6 +250,8 @@ void frmSelectPrice::formLoad()
 {
     // Set first, so an opening that fails never leaves an earlier choice reported.
     m_unloadState = 1;
+    // Copies an import or an update left half made when its run was killed.
+    file::removeStaleTemporaries(m_priceDir);
     EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
     {
         const dao::Database index = OpenDB(indexFile());
@@ -378,16 +365,27 @@ void frmSelectPrice::deleteSelected()
         if (!ui::confirm(QStringLiteral("确信要删除价格文件[") + row->name + QStringLiteral("]!"),
                          QStringLiteral("提示"), this))
             return;
-        if (present) {
-            if (heldElsewhere(file)) {
-                ShowNotice(QStringLiteral("价格文件正在编辑，无法删除！"), this);
-                return;
+        // Asked without waiting: the answered question must not leave the window frozen. The
+        // index is asked too, since removing the row would wait for its lock after the file went.
+        QString held;
+        {
+            const ui::WaitCursor wait;
+            if (present && m_DBEngine().isHeldElsewhere(file))
+                held = QStringLiteral("价格文件正在编辑，无法删除！");
+            else if (m_DBEngine().isHeldElsewhere(indexFile()))
+                held = QStringLiteral("价格文件目录正被其他程序使用，请稍后再删除！");
+            if (held.isEmpty()) {
+                if (present) {
+                    QFile doomed(file);
+                    if (!doomed.remove())
+                        throw PriceError(
+                            QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(file), doomed.errorString()));
+                }
+                com::invoke(m_tree, kDelNode, InvokeKind::Method);
             }
-            QFile doomed(file);
-            if (!doomed.remove())
-                throw PriceError(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(file), doomed.errorString()));
         }
-        com::invoke(m_tree, kDelNode, InvokeKind::Method);
+        if (!held.isEmpty())
+            ShowNotice(held, this);
     } catch (const std::exception &e) {
         // What was done before the failure stays done; the message says what failed.
         ShowFailure(QStringLiteral("删除价格文件"), e, this);
@@ -421,13 +419,21 @@ void frmSelectPrice::CallOtherPriceFile()
         }
         if (kind == QStringLiteral(".KXJG") && !confirmOtherLibrary(source))
             return;
+        // The row is added to the index after the copy: an index another program holds would make
+        // that wait and fail with the file copied, so it is asked first, without waiting.
+        if (kind == QStringLiteral(".KXJG") && m_DBEngine().isHeldElsewhere(ListedFile(m_priceDir, kPriceIndexName))) {
+            ShowNotice(QStringLiteral("价格文件目录正被其他程序使用，请稍后再导入！"), this);
+            return;
+        }
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
-            CheckWholeFileTarget(target, m_priceDir);
+            file::checkTarget(target, m_priceDir);
             const bool exists = QFileInfo::exists(target);
             if (exists && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            ReplaceFileWithCopy(source, target, m_priceDir);
+            // Read through the engine and put in place by the journal rule (see dao::Engine).
+            const ui::WaitCursor wait;
+            m_DBEngine().copyDatabase(source, target, {m_priceDir, kindTables(kind), false});
             if (!exists)
                 copied = target;
         }
@@ -452,6 +458,7 @@ void frmSelectPrice::CallOtherPriceFile()
             const dao::Database index = OpenDB(ListedFile(m_priceDir, kPriceIndexName));
             // A file the index lists already keeps its one row.
             if (!isListed(index, name)) {
+                const ui::WaitCursor wait;
                 RegisterPriceFile(m_priceDir, selectedNodeID(), name, GetKeyInfo(imported, QStringLiteral("Name")),
                                   [this](const QString &text) {
                                       com::invoke(m_tree, kAddNextNode, InvokeKind::Method, {text});

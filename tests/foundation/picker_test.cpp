@@ -23,9 +23,11 @@
 #include "ui/treeview.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QLabel>
@@ -183,7 +185,7 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenTheClickedFileIsDamaged)
     ASSERT_EQ(boxes.size(), 2);
     // (a Chinese sentence naming the file, the system's detail after it)
     EXPECT_TRUE(boxes.last().text.startsWith(
-        QStringLiteral("显示价格文件信息失败。\n无法读写数据库文件“%1c.KXJG”。\n详细信息：").arg(folder())))
+        QStringLiteral("显示价格文件信息失败。\n文件“%1c.KXJG”不是数据库文件。\n详细信息：").arg(folder())))
         << boxes.last().text.toStdString();
 }
 
@@ -374,6 +376,7 @@ TEST_F(PickerTest, shouldDeleteOwnFileAndNodeOnlyAfterConfirmation)
     EXPECT_EQ(script.shown()[1].defaultButton, Button::No);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), QStringLiteral("地区价格::0:1|二月:b.KXJG:1:3|三月:c.KXJG:1:4"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
 }
 
 TEST_F(PickerTest, shouldDeleteRowOfMissingFileOnlyAfterTheSameConfirmation)
@@ -409,28 +412,59 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
     });
     ASSERT_EQ(script.messages().size(), 2);
     EXPECT_TRUE(script.messages().last().startsWith(
-        QStringLiteral("删除价格文件失败。\n无法读写数据库文件“%1b.KXJG”。\n详细信息：").arg(folder())))
+        QStringLiteral("删除价格文件失败。\n文件“%1b.KXJG”不是数据库文件。\n详细信息：").arg(folder())))
         << script.messages().last().toStdString();
     EXPECT_EQ(indexRows(), kAllRows);
 }
 
 TEST_F(PickerTest, shouldRefuseDeleteOfFileBeingEdited)
 {
-    // Given another handle writing to the owner's file
+    // Given another handle writing to the owner's file, and an engine that waits long for locks
     picker.SetUserName(QStringLiteral("Alice"));
     const int timeout = qv::m_DBEngine().busyTimeout();
-    qv::m_DBEngine().setBusyTimeout(0);
+    qv::m_DBEngine().setBusyTimeout(60000);
     const qv::dao::Database editing = qv::OpenDB(folder() + QStringLiteral("a.KXJG"));
     qv::dao::Transaction edit(editing);
+    QElapsedTimer clock;
+    clock.start();
     show([&] {
         script.answer(Button::Yes).answer(Button::Ok);
         clickNode(2);
         clickButton("cmdDel");
     });
     qv::m_DBEngine().setBusyTimeout(timeout);
+    // Then the user is told at once, without the window waiting out the lock (a bound, not a
+    // speed target), and nothing is deleted
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件正在编辑，无法删除！"));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), kAllRows);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
+}
+
+TEST_F(PickerTest, shouldRefuseDeleteWhileAnotherProgramHoldsTheIndexWithoutWaitingOrDeletingTheFile)
+{
+    // Given another handle writing to the index, and an engine that waits long for locks
+    picker.SetUserName(QStringLiteral("Alice"));
+    const int timeout = qv::m_DBEngine().busyTimeout();
+    qv::m_DBEngine().setBusyTimeout(60000);
+    QElapsedTimer clock;
+    show([&] {
+        script.answer(Button::Yes).answer(Button::Ok);
+        clickNode(2);
+        const qv::dao::Database editing = qv::OpenDB(folder() + qv::kPriceIndexName);
+        qv::dao::Transaction edit(editing);
+        clock.start();
+        clickButton("cmdDel");
+    });
+    qv::m_DBEngine().setBusyTimeout(timeout);
+    // Then the user is told at once (a bound, not a speed target), and neither the file nor its
+    // row is deleted: removing the file first would leave a row listing a file that is gone
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件目录正被其他程序使用，请稍后再删除！"));
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
+    EXPECT_EQ(indexRows(), kAllRows);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PickerTest, shouldImportPriceFileAndRegisterItNextToSelectedRow)
@@ -528,7 +562,7 @@ TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
     const QString noPrices = qv::test::createDatabase(m_app.file(QStringLiteral("new/无价格.KXJG")),
                                                       {QStringLiteral("keyinfo")}, {keyInfo({{"Name", "无价格"}})});
     const QString good = priceFile(m_app.file(QStringLiteral("new/四月.KXJG")), QStringLiteral("四月"), QString());
-    enum class Fault { None, DiskLimit, ReadOnlyIndex };
+    enum class Fault { None, DiskLimit, ReadOnlyDisk, IndexHeld };
     const struct
     {
         QString source;
@@ -541,9 +575,12 @@ TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
          QStringLiteral("导入价格文件失败。\n文件“%1”不是价格文件，没有导入。\n详细信息：没有数据表 Price").arg(noPrices)},
         // The copy cannot be written (as in a folder the user may not write; root may write any)
         {good, Fault::DiskLimit,
-         QStringLiteral("导入价格文件失败。\n无法写入文件“%1”。\n详细信息：").arg(folder() + QStringLiteral("四月.KXJG"))},
-        // The copy is made, but the index cannot take its row
-        {good, Fault::ReadOnlyIndex, QStringLiteral("导入价格文件失败。\n无法读写数据库文件“")},
+         QStringLiteral("导入价格文件失败。\n读写数据库文件“%1”时出错。\n详细信息：").arg(folder() + QStringLiteral("四月.KXJG"))},
+        // Every database opens read-only, the copy's too (a write-protected disk)
+        {good, Fault::ReadOnlyDisk,
+         QStringLiteral("导入价格文件失败。\n数据库文件“%1”不可写").arg(folder() + QStringLiteral("四月.KXJG"))},
+        // Another program holds the index the row would go into: said before anything is copied
+        {good, Fault::IndexHeld, QStringLiteral("价格文件目录正被其他程序使用，请稍后再导入！")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.source.toStdString());
@@ -554,9 +591,15 @@ TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
             std::optional<qv::test::ShimVfs> shim;
             if (c.fault == Fault::DiskLimit)
                 limit.emplace(1024);
-            if (c.fault == Fault::ReadOnlyIndex) {
+            if (c.fault == Fault::ReadOnlyDisk) {
                 shim.emplace();
                 shim->setReadOnly(true);
+            }
+            std::optional<qv::dao::Database> holder;
+            std::optional<qv::dao::Transaction> held;
+            if (c.fault == Fault::IndexHeld) {
+                holder.emplace(qv::OpenDB(folder() + qv::kPriceIndexName));
+                held.emplace(*holder);
             }
             clickButton("cmdOther");
             // Then the dialog stays open with a box that says what failed
@@ -569,6 +612,7 @@ TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList({QStringLiteral("a.KXJG"), QStringLiteral("b.KXJG"), qv::kPriceIndexName}));
         EXPECT_EQ(indexRows(), kAllRows);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
     }
 }
 
@@ -683,8 +727,8 @@ TEST_F(LibraryImportTest, shouldRefuseLibraryKeyThatLeavesThePriceFolder)
         EXPECT_TRUE(script.messages().last().contains(QStringLiteral("不能作为价格文件夹的名称")));
         EXPECT_FALSE(QFileInfo::exists(app() + QStringLiteral("逃逸")));
         EXPECT_FALSE(QFileInfo::exists(data() + QStringLiteral("材料价格文件/p.KXJG")));
+        EXPECT_FALSE(QFileInfo::exists(libraries() + QStringLiteral("new.KXCJ"))) << "the copy is taken out again";
         QFile::remove(source);
-        QFile::remove(libraries() + QStringLiteral("new.KXCJ"));
     }
 }
 
@@ -768,7 +812,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
     serve(QStringLiteral("MatePriceIndex.rar"),
           qv::test::makeZip({{"MatePriceIndex.mdb", indexBytes({{1, 0, "地区价格", "", "", ""},
                                                                  {2, 1, "一月新", "a.KXJG", "2024-01-01", "2024-02-01"}})}}));
-    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", "new a"}}));
+    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", priceFileBytes("new a")}}));
     frmSelectPrice picker;
     picker.SetAppPath(app);
     picker.SetPriceDir(priceFolder);
@@ -792,7 +836,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
 
     // and the file is in the price folder of the host's data folder, the index renamed it
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("完成[ 1 ]个价格文件的更新"));
-    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/a.KXJG")), QByteArray("new a"));
+    EXPECT_EQ(priceMark(tmp.file(QStringLiteral("data/材料价格文件/K/a.KXJG"))), QByteArray("new a"));
     EXPECT_EQ(qv::dao::text(qv::OpenDB(localIndex)
                                 .openRecordset(QStringLiteral("SELECT Name FROM \"Index\" WHERE ID=2"))
                                 .value(0)),

@@ -213,7 +213,7 @@ TEST_F(DemoUseTest, shouldSayWhyThePickerCannotOpenOverADamagedIndexAndLeaveItAs
     QMetaObject::invokeMethod(window->findChild<QWidget *>(QStringLiteral("cmdPickPrice")), "Click");
     // Then a box says the picker could not open and names the index, and the file is as it was
     const QString said = script.messages().at(1);
-    EXPECT_TRUE(said.startsWith(QStringLiteral("打开价格文件目录失败。\n无法读写数据库文件“%1”").arg(index))) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("打开价格文件目录失败。\n文件“%1”不是数据库文件。").arg(index))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("详细信息："))) << said.toStdString();
     QFile after(index);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
