@@ -21,6 +21,7 @@
 #include "dao/text.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
+#include "ui/longwork.h"
 #include "ui/scripteddialogs.h"
 #include "ui/waitcursor.h"
 
@@ -431,9 +432,11 @@ void frmSelectPrice::CallOtherPriceFile()
             const bool exists = QFileInfo::exists(target);
             if (exists && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            // Read through the engine and put in place by the journal rule (see dao::Engine).
-            const ui::WaitCursor wait;
-            m_DBEngine().copyDatabase(source, target, {m_priceDir, kindTables(kind), false});
+            // Read through the engine and put in place by the journal rule (see dao::Engine); a
+            // large file shows how far the copy is.
+            ui::LongWork work(QStringLiteral("正在导入%1……").arg(QuotedFile(source)), this);
+            m_DBEngine().copyDatabase(source, target, {m_priceDir, kindTables(kind), false},
+                                      [&work](qint64 done, qint64 total) { work.step(done, total); });
             if (!exists)
                 copied = target;
         }

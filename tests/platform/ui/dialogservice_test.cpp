@@ -1,7 +1,9 @@
 #include "ui/dialogservice.h"
+#include "ui/longwork.h"
 #include "ui/scripteddialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -243,4 +245,28 @@ TEST(DialogServiceTest, shouldPressTheDefaultButtonOnEnterAndTheCancelButtonOnEs
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST(LongWorkTest, shouldShowTheWaitCursorAtOnceAndHowFarTheWorkIsOnlyPastItsDelay)
+{
+    // A wait that shows its window after the default second: at once only the cursor
+    {
+        LongWork work(QStringLiteral("正在导入……"));
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        work.step(1, 4);
+        EXPECT_FALSE(work.shown());
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A wait past its delay (none here) shows the part done, and goes with its window and cursor
+    {
+        LongWork work(QStringLiteral("正在导入……"), nullptr, 0);
+        work.step(1, 4);
+        EXPECT_TRUE(work.shown());
+        EXPECT_EQ(work.percent(), 25);
+        work.step(4, 4);
+        EXPECT_EQ(work.percent(), 100);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("qv_ui_longwork") && w->isVisible());
 }
