@@ -3,6 +3,7 @@
 #include "calcmodepane.h"
 #include "cataloguepane.h"
 #include "eventlog.h"
+#include "feedialogspane.h"
 #include "feetablepane.h"
 #include "matepane.h"
 #include "pricepane.h"
@@ -119,6 +120,9 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     m_workInfo = new WorkInfoPane(m_sample, m_log, placer);
     m_workInfo->setObjectName(QStringLiteral("workInfoPane"));
     addPane(QStringLiteral("项目信息"), m_workInfo);
+    m_feeDialogs = new FeeDialogsPane(m_sample, m_log, placer);
+    m_feeDialogs->setObjectName(QStringLiteral("feeDialogsPane"));
+    addPane(QStringLiteral("费用对话框"), m_feeDialogs);
     middle->setMinimumWidth(640);
 
     auto *columns = new QSplitter(Qt::Horizontal);
@@ -342,6 +346,7 @@ void DemoWindow::setWork(short p_WorkID)
     m_calcMode->setWork(p_WorkID);
     m_workInfo->setWork(p_WorkID);
     m_feeTable->setWork(p_WorkID);
+    m_feeDialogs->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 
