@@ -11,6 +11,7 @@
 #include "foundation/pricefiles.h"
 #include "ui/dialogservice.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -244,8 +245,9 @@ void PricePane::pickPriceFile()
     const QString file = picker.GetOpenFileFullName();
     userCommand(QStringLiteral("读取所选价格文件"), [&] { m_pickedName = GetKeyInfo(OpenDB(file), QStringLiteral("Name")); });
     m_pickedPath = file;
-    m_pickedFile->setText(QFileInfo(file).fileName());
-    m_pickedFile->setToolTip(file);
+    // The file's name as the index lists it is shorter than the file name; the path is the tip.
+    m_pickedFile->setText(m_pickedName.isEmpty() ? QFileInfo(file).fileName() : m_pickedName);
+    m_pickedFile->setToolTip(QDir::toNativeSeparators(file));
     m_log->note(QStringLiteral("选择了价格文件 %1").arg(file));
 }
 

@@ -170,7 +170,7 @@ TEST_F(DemoUseTest, shouldFollowThePickersImportAndDeleteInTheTreeAndTheChosenFi
         click(form, "cmdSure");
     }));
     window->pickPriceFile();
-    EXPECT_EQ(window->pricePane()->pickedFile()->text(), sample.marketPriceFile);
+    EXPECT_EQ(window->pricePane()->pickedFile()->text(), QStringLiteral("2024年第二季度信息价"));
 
     // When a price file from elsewhere is imported in the picker
     const QString source = folder.file(QStringLiteral("外来价格.KXJG"));
@@ -180,7 +180,7 @@ TEST_F(DemoUseTest, shouldFollowThePickersImportAndDeleteInTheTreeAndTheChosenFi
     window->pickPriceFile();
     // Then the tree lists it at once and the choice is the imported file
     EXPECT_TRUE(treeTexts().contains(QStringLiteral("外来价格"))) << treeTexts().toStdString();
-    EXPECT_EQ(window->pricePane()->pickedFile()->text(), QStringLiteral("外来价格.KXJG"));
+    EXPECT_EQ(window->pricePane()->pickedFile()->text(), QStringLiteral("外来价格"));
 
     // When the chosen file is deleted in the picker
     script.answerForm(inPicker([&](QDialog &form) {
