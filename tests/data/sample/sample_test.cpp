@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplecatalogue.h"
 #include "samplemate.h"
 #include "sampleresources.h"
 
@@ -124,7 +125,7 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.dataPath + "System/ParaFL.mdb",
                                s_sample.dataPath + "System/其他费率标准.KXFL",
                                s_sample.workDBFullName};
-    QStringList sortedExpected = expected + MateSampleFiles(s_sample);
+    QStringList sortedExpected = expected + MateSampleFiles(s_sample) + CatalogueSampleFiles(s_sample);
     sortedExpected.sort();
     // Then the folder holds exactly these, each a database with a KeyInfo table
     EXPECT_EQ(databasesUnder(s_sample.root), sortedExpected);
