@@ -34,10 +34,12 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
-    // The material library with the market prices of the sample as its price column.
+    // The libraries with the sample's market price file as their price column; the tools "明细"
+    // and "显示价格" choose another library or add a price file.
+    const QString market = p_Sample.priceFolder + p_Sample.marketPriceFile;
     const Catalogue catalogues[] = {
-        {"Mate", "材料库", p_Sample.mateLibrary, p_Sample.priceFolder + p_Sample.marketPriceFile},
-        {"DE", "定额库", p_Sample.deLibrary, QString()},
+        {"Mate", "材料库", p_Sample.mateLibrary, market},
+        {"DE", "定额库", p_Sample.deLibrary, market},
         {"DataBook", "清单", sample::SampleBookFile(p_Sample), QString()},
     };
     for (const Catalogue &c : catalogues) {

@@ -3,6 +3,7 @@
 // quota libraries, a local update server the application folder's Config.mdb names, and the
 // dialog script, for the quota-library chooser and update suites. The download dialog is
 // answered as a user would: wait for its outcome, close it after an error.
+#include "downloaddialog.h"
 #include "httpserver.h"
 #include "qtprinters.h"
 #include "samplezip.h"
@@ -12,8 +13,6 @@
 #include "foundation/pricefiles.h"
 #include "ui/scripteddialogs.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -104,18 +103,7 @@ protected:
         server.serve(QStringLiteral("更新数据/定额库/") + name, bytes);
     }
 
-    // Waits until the download dialog closed itself, or shows an error; then closes it.
-    void answerDownload()
-    {
-        dialogs.answerForm([](QDialog &form) {
-            auto *status = form.findChild<QLabel *>(QStringLiteral("lbl"));
-            const QDeadlineTimer deadline(20000);
-            while (form.isVisible() && !status->text().startsWith(QStringLiteral("错误")) && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (form.isVisible())
-                form.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
-        });
-    }
+    void answerDownload() { dialogs.answerForm(qv::test::waitForDownload); }
     // Answers the version dialog with one of its buttons, noting its heading.
     void answerVersions(const char *button, QString *heading = nullptr)
     {
