@@ -14,8 +14,10 @@ namespace qv::demo {
 
 class CalcModePane;
 class CataloguePane;
+class FeeTablePane;
 class EventLog;
 class MatePane;
+class WorkInfoPane;
 
 class DemoWindow : public QMainWindow
 {
@@ -56,7 +58,9 @@ private:
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
+    WorkInfoPane *m_workInfo = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time
 };
 

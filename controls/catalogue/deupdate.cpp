@@ -4,19 +4,21 @@
 #include "updatelist.h"
 
 #include "dao/daoerror.h"
+#include "dao/engine.h"
+#include "file/folderpath.h"
+#include "file/temporaries.h"
+#include "file/wholefile.h"
 #include "foundation/frmpub_download.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/plainname.h"
-#include "foundation/wholefile.h"
 #include "zip/archive.h"
 #include "zip/entryname.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QtDebug>
 
 #include <optional>
@@ -31,14 +33,6 @@ constexpr int kMaxEntries = 10000;
 
 const QString kServerFolder = QStringLiteral("更新数据\\定额库\\");
 const QString kDataFolderName = QStringLiteral("造价资料");
-
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 QString native(const QString &p_Path) { return QDir::toNativeSeparators(p_Path); }
 
@@ -149,7 +143,8 @@ bool clearFolder(const QString &p_Folder)
     return !info.exists() || QDir(folder).removeRecursively();
 }
 
-// Unpacks the archive into a fresh p_Folder after checking what it declares; false with why.
+// Unpacks the archive into a fresh p_Folder; false with why. The archive refuses itself whole,
+// before writing, for an entry leaving the folder or sizes beyond the limit or the free space.
 bool unpack(const QString &p_Archive, const QString &p_Folder, QString &p_Why)
 {
     try {
@@ -159,15 +154,9 @@ bool unpack(const QString &p_Archive, const QString &p_Folder, QString &p_Why)
             p_Why = QStringLiteral("更新包中的文件过多");
             return false;
         }
-        qint64 total = 0;
         for (const zip::Entry &e : entries) {
             if (e.refused) {
                 p_Why = QStringLiteral("更新包中的“%1”会离开解压文件夹，整个更新包已拒绝").arg(e.name);
-                return false;
-            }
-            total += std::max<qint64>(e.size, 0);
-            if (total > kMaxUnpackedBytes) {
-                p_Why = QStringLiteral("更新包解压后过大");
                 return false;
             }
         }
@@ -175,14 +164,11 @@ bool unpack(const QString &p_Archive, const QString &p_Folder, QString &p_Why)
             p_Why = QStringLiteral("无法建立解压文件夹“%1”").arg(native(p_Folder));
             return false;
         }
-        const QStorageInfo disk(p_Folder);
-        if (disk.isValid() && total > disk.bytesAvailable()) {
-            p_Why = QStringLiteral("磁盘空间不足，无法解压更新包");
-            return false;
-        }
+        archive.setSizeLimit(kMaxUnpackedBytes);
         if (!archive.extractAll(p_Folder, [](const QString &) { return zip::Replace::No; })) {
             qWarning().noquote() << "UpdateDELibrary:" << archive.problems().join(QStringLiteral("; "));
-            p_Why = QStringLiteral("更新包已损坏");
+            p_Why = archive.outOfSpace() ? QStringLiteral("磁盘空间不足，无法解压更新包")
+                                         : QStringLiteral("更新包已损坏，或解压后过大");
             return false;
         }
         return true;
@@ -193,11 +179,66 @@ bool unpack(const QString &p_Archive, const QString &p_Folder, QString &p_Why)
     }
 }
 
+// The kinds of database file an update brings, and the tables each must have.
+std::optional<QStringList> databaseTables(const QString &p_Name)
+{
+    const QString kind = GetFileExt(p_Name).toUpper();
+    if (kind == QLatin1String(".KXDE"))
+        return QStringList{QStringLiteral("KeyInfo"), QStringLiteral("DMIndex"), QStringLiteral("DM")};
+    if (kind == QLatin1String(".KXHS"))
+        return QStringList{QStringLiteral("HS")};
+    static const QStringList kDatabases = {QStringLiteral(".KXWD"), QStringLiteral(".KXCJ"), QStringLiteral(".KXJG"),
+                                           QStringLiteral(".KXQD"), QStringLiteral(".KXFL"), QStringLiteral(".MDB"),
+                                           QStringLiteral(".JG")};
+    if (kDatabases.contains(kind))
+        return QStringList();
+    return std::nullopt;
+}
+
+// Puts a whole copy of p_Source at p_Target: a database file only as a checked database in
+// rollback-journal mode and never over a file another handle holds. False, with why, otherwise.
+bool install(const QString &p_Source, const QString &p_Target, const QString &p_Root, QString &p_Why)
+{
+    try {
+        if (const std::optional<QStringList> tables = databaseTables(p_Target))
+            m_DBEngine().copyDatabase(p_Source, p_Target, {p_Root, *tables, true});
+        else
+            file::replaceFileWithCopy(p_Source, p_Target, p_Root);
+        return true;
+    } catch (const dao::DaoError &e) {
+        qWarning().noquote() << "ApplyUpdateList:" << e.message();
+        using Reason = dao::DaoError::Reason;
+        switch (e.reason()) {
+        case Reason::Busy:
+        case Reason::Locked:
+            p_Why = QStringLiteral("“%1”正在使用中，无法更新").arg(native(p_Target));
+            break;
+        case Reason::NotADatabase:
+        case Reason::Damaged:
+        case Reason::TooBig:
+            p_Why = QStringLiteral("不是有效的数据文件，未安装");
+            break;
+        case Reason::Full:
+            p_Why = QStringLiteral("磁盘空间不足，无法写入“%1”").arg(native(p_Target));
+            break;
+        default:
+            p_Why = QStringLiteral("无法写入“%1”").arg(native(p_Target));
+            break;
+        }
+    } catch (const file::WholeFileError &e) {
+        qWarning().noquote() << "ApplyUpdateList:" << e.message();
+        p_Why = e.failure() == file::WholeFileError::Failure::Full
+                    ? QStringLiteral("磁盘空间不足，无法写入“%1”").arg(native(p_Target))
+                    : QStringLiteral("无法写入“%1”").arg(native(p_Target));
+    }
+    return false;
+}
+
 } // namespace
 
 QString UpdateServerAddress(const QString &p_AppPath)
 {
-    const QString config = asFolder(p_AppPath) + QStringLiteral("System/Config.mdb");
+    const QString config = file::folderPath(p_AppPath) + QStringLiteral("System/Config.mdb");
     if (!QFileInfo(config).isFile())
         return QString();
     return GetKeyInfo(OpenDB(config), QStringLiteral("UpdateURL"));
@@ -208,16 +249,19 @@ int UpdateDELibrary(const QString &p_Name, const QString &p_AppPath, const QStri
     DEUpdateReport local;
     DEUpdateReport &report = p_Report ? *p_Report : local;
     report = DEUpdateReport();
-    const QString app = asFolder(p_AppPath);
-    const QString data = asFolder(p_DataPath);
+    const QString app = file::folderPath(p_AppPath);
+    const QString data = file::folderPath(p_DataPath);
     const QString name = GetFileNameNoExt(p_Name);
     // The name comes from an index database: it must stay one name in the folders it joins.
     if (!IsPlainName(name)) {
         report.failure = QStringLiteral("定额库文件名“%1”无效").arg(p_Name);
         return DEUpdateNotApplied;
     }
-    CreatePath(app + QStringLiteral("Temp/升级/定额库/"));
     const QString staging = app + QStringLiteral("Temp/升级/定额库/");
+    CreatePath(staging);
+    // What a killed run left of our own writing.
+    file::removeStaleTemporaries(staging);
+    file::removeStaleTemporaries(data + QStringLiteral("定额库/"));
     const QString server = UpdateServerAddress(app);
     if (server.isEmpty()) {
         report.failure = QStringLiteral("没有设置更新服务器的地址（程序文件夹 System/Config.mdb 中的 UpdateURL）");
@@ -274,8 +318,8 @@ bool ApplyUpdateList(const QString &p_ListFile, const QString &p_AppPath, const 
         report.failure = QStringLiteral("更新列表 Update.xml 无法读取");
         return false;
     }
-    const QString app = asFolder(p_AppPath);
-    const QString data = asFolder(p_DataPath);
+    const QString app = file::folderPath(p_AppPath);
+    const QString data = file::folderPath(p_DataPath);
     const QString listFolder = GetFilePath(list);
     int found = 0;
     int done = 0;
@@ -317,11 +361,8 @@ bool ApplyUpdateList(const QString &p_ListFile, const QString &p_AppPath, const 
             continue;
         }
         const QString destination = place->root + place->relative;
-        try {
-            ReplaceFileWithCopy(listFolder + *source, destination, place->root);
-        } catch (const WholeFileError &e) {
-            qWarning().noquote() << "ApplyUpdateList:" << e.message();
-            report.failed << QStringLiteral("%1：无法写入“%2”").arg(shown, native(destination));
+        if (!install(listFolder + *source, destination, place->root, why)) {
+            report.failed << QStringLiteral("%1：%2").arg(shown, why);
             continue;
         }
         ++done;

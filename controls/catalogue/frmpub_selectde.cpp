@@ -9,6 +9,8 @@
 #include "com/propertybag.h"
 #include "com/registry.h"
 #include "dao/daoerror.h"
+#include "dao/engine.h"
+#include "file/folderpath.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
@@ -18,7 +20,6 @@
 #include "foundation/picturebutton.h"
 #include "foundation/plainname.h"
 #include "foundation/pricefiles.h"
-#include "foundation/wholefile.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
@@ -58,14 +59,6 @@ constexpr int kMissingImage = 18;
 const QString kInvalidChoice = QStringLiteral("选择的定额无效!请重新选择!");
 const QString kLinkFailed = QStringLiteral("远程数据链接失败！");
 const QString kUnzipFailed = QStringLiteral("数据解压缩失败！");
-
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The handler of something the user did: a failure ends it with a message. A test script's own
 // failure passes on.
@@ -156,8 +149,8 @@ frmPub_SelectDE &frmPub_SelectDE::shared()
     return *instance;
 }
 
-void frmPub_SelectDE::SetAppPath(const QString &p_Path) { m_appPath = asFolder(p_Path); }
-void frmPub_SelectDE::SetPath(const QString &p_Path) { m_path = asFolder(p_Path); }
+void frmPub_SelectDE::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
+void frmPub_SelectDE::SetPath(const QString &p_Path) { m_path = file::folderPath(p_Path); }
 void frmPub_SelectDE::SetDBName(const QString &p_DBName) { m_dbName = p_DBName; }
 void frmPub_SelectDE::SetExtension(const QString &p_Name) { m_extension = p_Name; }
 void frmPub_SelectDE::SetUserName(const QString &p_Name) { m_userName = p_Name; }
@@ -279,7 +272,7 @@ void frmPub_SelectDE::ensureLinkedQuotaFile(const QString &p_FileName)
     try {
         if (!QFileInfo(folder).isDir())
             CreatePath(folder);
-        ReplaceFileWithCopy(linkTemplate, target, folder);
+        m_DBEngine().copyDatabase(linkTemplate, target, {folder, {}, false});
     } catch (const std::exception &e) {
         FailureMessage(e);
         ui::warn(QStringLiteral("无法建立定额库的关联定额文件：\n%1\n（模板：%2）")

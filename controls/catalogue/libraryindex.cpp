@@ -4,6 +4,7 @@
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "dao/transaction.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -15,14 +16,6 @@
 namespace qv::view {
 
 namespace {
-
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The library's KeyInfo "Name"; none when it has no such row.
 std::optional<QString> libraryName(const QString &p_File)
@@ -39,7 +32,7 @@ std::optional<QString> libraryName(const QString &p_File)
 
 QList<SkippedLibrary> RegisterLibraryFiles(const QString &p_DBName, const QString &p_Folder, const QString &p_Extension)
 {
-    const QString folder = asFolder(p_Folder);
+    const QString folder = file::folderPath(p_Folder);
     const dao::Database index = OpenDB(folder + p_DBName);
     const QString table = index.quoteTable(QStringLiteral("Index"));
     QList<SkippedLibrary> skipped;

@@ -217,18 +217,7 @@ QvTree::QvTree(QWidget *parent) : Control(parent), d(std::make_unique<QvTreePriv
     d->shp->setFrameShape(QFrame::Box);
     d->shp->setAttribute(Qt::WA_TransparentForMouseEvents);
     d->shp->lower();
-    const QColor back = palette().color(QPalette::Window);
-    for (int i = 0; i < 4; ++i) {
-        auto *angle = new QWidget(this);
-        angle->setObjectName(QStringLiteral("Angle%1").arg(i + 1));
-        angle->setAutoFillBackground(true);
-        QPalette p = angle->palette();
-        p.setColor(QPalette::Window, back);
-        angle->setPalette(p);
-        angle->setAttribute(Qt::WA_TransparentForMouseEvents);
-        model().place(angle, TwipsRect{0, 0, 20, 20});
-        d->angles[i] = angle;
-    }
+    declareCorners();
 
     d->bar->setObjectName(QStringLiteral("bar"));
     d->bar->hide();
@@ -275,11 +264,7 @@ void QvTree::resizeControl()
     const double h = scaleHeight();
     step("Tree", [&] { model().place(d->tree, TwipsRect{10, 10, std::max(0.0, w - 30), std::max(0.0, h - 30)}); });
     step("shp", [&] { model().place(d->shp, TwipsRect{0, 0, w, h}); });
-    const TwipsRect corners[4] = {{0, 0, 20, 20}, {w - 20, 0, 20, 20}, {w - 20, h - 20, 20, 20}, {0, h - 20, 20, 20}};
-    for (int i = 0; i < 4; ++i)
-        step("Angle", [&] { model().place(d->angles[i], corners[i]); });
-    for (QWidget *angle : d->angles)
-        angle->raise();
+    step("Angle", [&] { layoutCorners(); });
 }
 
 short QvTree::NodeImgIndex() const { return d->nodeImgIndex; }

@@ -43,7 +43,6 @@ public:
     QvTree *q;
     qv::ui::TreeView *tree;
     QFrame *shp;
-    QWidget *angles[4];
     qv::bar::Bar *bar;
 
     QString dbName;

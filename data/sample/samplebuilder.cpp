@@ -6,8 +6,10 @@
 #include "samplefee.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
+#include "sampleworkinfo.h"
 
 #include "dao/tablerows.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -162,12 +164,20 @@ void buildPrices(const SampleFolders &p_F, const QString &p_SchemaDir)
 
 } // namespace
 
+QStringList SampleSchemaFiles(const QString &p_SchemaDir, const QStringList &p_Names)
+{
+    return schemaFiles(p_SchemaDir, p_Names);
+}
+
+void BuildSampleDatabase(const QString &p_FullName, const QStringList &p_Schema, const QList<dao::TableRows> &p_Rows)
+{
+    buildDatabase(p_FullName, p_Schema, p_Rows);
+}
+
 SampleFolders SampleLayout(const QString &p_Root)
 {
     SampleFolders f;
-    f.root = QString(p_Root).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!f.root.endsWith(QLatin1Char('/')))
-        f.root += QLatin1Char('/');
+    f.root = file::folderPath(p_Root);
     f.appPath = f.root + QStringLiteral("程序/");
     f.dataPath = f.root + QStringLiteral("造价资料/");
     f.workDBFullName = f.root + QStringLiteral("示例办公楼工程.mdb");
@@ -206,6 +216,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
+    BuildWorkInfoSample(f, p_SchemaDir);
     return f;
 }
 

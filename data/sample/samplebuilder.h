@@ -3,7 +3,10 @@
 // a small material library, a quota library naming it, a price folder with its index and two
 // price files, a user price file, the system databases and a work database with three works.
 // The content is fixed, so two builds hold the same rows. It shows nothing and starts no control.
+#include "dao/tablerows.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace qv::sample {
 
@@ -42,5 +45,11 @@ bool HasSample(const QString &p_Root);
 // the foundation (a template copy that fails), std::runtime_error naming a folder that cannot
 // be created or a file that cannot be replaced.
 SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir);
+
+// For the parts of the sample in files of their own: the DDL files p_Names ("keyinfo", ...) of
+// p_SchemaDir, and a database built from DDL files and rows in place of an older file of that
+// name. Errors: as BuildSample.
+QStringList SampleSchemaFiles(const QString &p_SchemaDir, const QStringList &p_Names);
+void BuildSampleDatabase(const QString &p_FullName, const QStringList &p_Schema, const QList<dao::TableRows> &p_Rows);
 
 } // namespace qv::sample

@@ -71,6 +71,35 @@ void Control::layoutFrame()
     updateLines();
 }
 
+void Control::declareCorners()
+{
+    const QColor back = palette().color(QPalette::Window);
+    for (int i = 0; i < 4; ++i) {
+        auto *angle = new QWidget(this);
+        angle->setObjectName(QStringLiteral("Angle%1").arg(i + 1));
+        angle->setAutoFillBackground(true);
+        QPalette p = angle->palette();
+        p.setColor(QPalette::Window, back);
+        angle->setPalette(p);
+        angle->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_model.place(angle, TwipsRect{0, 0, 20, 20});
+        m_corners << angle;
+    }
+}
+
+void Control::layoutCorners()
+{
+    if (m_corners.size() != 4)
+        return;
+    const double w = scaleWidth();
+    const double h = scaleHeight();
+    const TwipsRect corners[4] = {{0, 0, 20, 20}, {w - 20, 0, 20, 20}, {w - 20, h - 20, 20, 20}, {0, h - 20, 20, 20}};
+    for (int i = 0; i < 4; ++i) {
+        m_model.place(m_corners[i], corners[i]);
+        m_corners[i]->raise();
+    }
+}
+
 void Control::colorLines(std::initializer_list<QString> names, OleColor color)
 {
     toQColor(color, palette());

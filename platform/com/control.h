@@ -61,6 +61,11 @@ protected:
                       OleColor color = 0);
     // Moves the declared frame lines to the frame of the current inner size, in that order.
     void layoutFrame();
+    // Declares the four corner labels "Angle1" to "Angle4" (top left, top right, bottom right,
+    // bottom left), 20 x 20 twips in the control's back colour, letting the mouse through.
+    void declareCorners();
+    // Moves the declared corners to the corners of the current inner size, above the children.
+    void layoutCorners();
     // Colours the named line objects, in that order. Throws ComError (InvalidPropertyValue) for an
     // invalid colour, leaving them as they were.
     void colorLines(std::initializer_list<QString> names, OleColor color);
@@ -93,6 +98,7 @@ private:
     TwipsLayout m_model;
     FrameOverlay *m_overlay;
     QStringList m_frame;
+    QList<QWidget *> m_corners;
 };
 
 } // namespace qv::com

@@ -853,6 +853,15 @@ void Grid::editCell()
         QAbstractItemView::edit(index);
 }
 
+void Grid::finishEdit()
+{
+    if (!isEditing())
+        return;
+    QWidget *editor = d->editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool Grid::isEditing() const { return state() == EditingState && d->editor; }
 
 QWidget *Grid::editWindow() const { return isEditing() ? d->editor.data() : nullptr; }

@@ -196,6 +196,10 @@ public:
     void setEditableCode(int code);
     // Opens the editor on the current cell (subject to beforeEdit).
     Q_INVOKABLE void editCell();
+    // Ends an open edit as Enter does: the editor's text goes through validate-edit into the cell
+    // (then after-edit), and the editor closes. Nothing happens without an open editor. A caller
+    // that is about to replace the rows ends the edit first, so typed text is not dropped.
+    Q_INVOKABLE void finishEdit();
     bool isEditing() const;
     // The open editor, or nullptr.
     QWidget *editWindow() const;

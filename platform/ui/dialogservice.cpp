@@ -1,11 +1,14 @@
 #include "ui/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStringList>
+
+#include <utility>
 
 namespace qv::ui {
 
@@ -62,6 +65,12 @@ public:
     Button message(const MessageRequest &r, QWidget *parent) override
     {
         QMessageBox box(toQtIcon(r.icon), r.title, r.text, toStandard(r.buttons), parent);
+        // The buttons speak the users' language whatever translations the host loaded.
+        const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+            {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+        for (const auto &[button, caption] : captions)
+            if (QAbstractButton *b = box.button(button))
+                b->setText(QString::fromUtf8(caption));
         if (r.defaultButton != Button::None)
             box.setDefaultButton(toStandard(r.defaultButton));
         return fromStandard(box.exec());
@@ -69,19 +78,30 @@ public:
 
     QString file(const FileRequest &r, QWidget *parent) override
     {
-        QString chosen;
+        QFileDialog dialog(parent, r.title, r.initialPath, toQtFilter(r.filter));
         switch (r.kind) {
         case FileDialogKind::Open:
-            chosen = QFileDialog::getOpenFileName(parent, r.title, r.initialPath, toQtFilter(r.filter));
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
             break;
         case FileDialogKind::Save:
-            chosen = QFileDialog::getSaveFileName(parent, r.title, r.initialPath, toQtFilter(r.filter));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
             break;
         case FileDialogKind::Folder:
-            chosen = QFileDialog::getExistingDirectory(parent, r.title, r.initialPath);
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
             break;
         }
-        return QDir::fromNativeSeparators(chosen);
+        // Where the platform has no dialog of its own, Qt's speaks Chinese too.
+        dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+        dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+        dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return QDir::fromNativeSeparators(dialog.selectedFiles().first());
     }
 
     int exec(QDialog &form) override { return form.exec(); }

@@ -8,6 +8,8 @@
 #include "dao/recordset.h"
 #include "foundation/frmselectprice.h"
 #include "foundation/keyinfo.h"
+#include "foundation/numbers.h"
+#include "grid/grid.h"
 #include "ui/scripteddialogs.h"
 
 #include "tempfolder.h"
@@ -123,6 +125,45 @@ TEST_F(DemoWindowTest, shouldShowTheCalculationModeOfTheSelectedFeeItemAndKeepWh
     window.setWork(2);
     EXPECT_EQ(items->count(), 0);
     EXPECT_FALSE(panel->isEnabled());
+}
+
+TEST_F(DemoWindowTest, shouldShowTheFeeListOfTheCurrentWorkWithTheTotalTheTableHandsOut)
+{
+    // Given the window on work 1
+    demo::DemoWindow window(s_sample);
+    QWidget *table = window.control(QStringLiteral("QvFYTable.Qv_FYTable"));
+    ASSERT_NE(table, nullptr) << logText(window).toStdString();
+    auto *fees = table->findChild<grid::Grid *>(QStringLiteral("F"));
+    auto *total = window.findChild<QLabel *>(QStringLiteral("lblFeeTotal"));
+    ASSERT_TRUE(fees && total);
+
+    // Then the work's fee list is shown calculated, and the host shows the total of its last row
+    ASSERT_EQ(fees->rows(), 15);
+    EXPECT_EQ(fees->textMatrix(14, 2), QStringLiteral("I"));
+    const double sum = Val(fees->textMatrix(14, 6));
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(total->text(), QStringLiteral("专业类别：建筑工程    费用合计：") + FormatNumber(sum, u"#,##0.00"));
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("fyTable.ChangeQFClass(p_QFClass=\"建筑工程\")")));
+
+    // When work 3 becomes current, its own class is loaded
+    window.setWork(3);
+    EXPECT_TRUE(total->text().startsWith(QStringLiteral("专业类别：市政工程    费用合计："))) << total->text().toStdString();
+}
+
+TEST_F(DemoWindowTest, shouldShowTheProjectInformationOfTheCurrentWork)
+{
+    // Given the window on work 1
+    demo::DemoWindow window(s_sample);
+    QWidget *sheet = window.control(QStringLiteral("Qv_WorkInfo.QvWorkInfo"));
+    ASSERT_NE(sheet, nullptr) << logText(window).toStdString();
+    const auto info = [sheet](const char *code) {
+        return com::invoke(sheet, "GetOneInfo", InvokeKind::Method, {QString::fromLatin1(code)}).toString();
+    };
+    EXPECT_EQ(info("M_WorkName"), QStringLiteral("1#办公楼 建筑与装饰工程"));
+    // When the work changes, the sheet follows
+    window.setWork(3);
+    EXPECT_EQ(info("M_WorkName"), QStringLiteral("室外道路及排水管网工程"));
+    EXPECT_EQ(info("M_GCDD"), QStringLiteral("示例市经开区"));
 }
 
 TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)

@@ -58,9 +58,9 @@ protected:
 
 TEST_F(UpdateListTest, shouldCopyEachEntryBelowTheApplicationOrDataFolderAndDeleteTheList)
 {
-    put(QStringLiteral("a.KXHS"));
+    qv::test::createDatabase(unpacked + QStringLiteral("a.KXHS"), {QStringLiteral("keyinfo"), QStringLiteral("hslib")});
     put(QStringLiteral("sub/b.txt"));
-    put(QStringLiteral("c.KXDE"));
+    quotaLibrary(unpacked + QStringLiteral("c.KXDE"), "C", "丙定额");
     put(QStringLiteral("QvView.ocx"));
     QFile::remove(data); // the data folder's subfolders are made on the way
     const QString dataFull = QString(data + QStringLiteral("定额库/c.KXDE")).replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -95,7 +95,10 @@ TEST_F(UpdateListTest, shouldRefuseTargetsOutsideItsFoldersAndProgramFilesYetCop
         {"p.so", "...\\p.so"},                           // program files never land
         {"e.EXE", "...\\bin\\e.EXE"},
         {"..\\o.txt", "...\\o.txt"},                     // a source outside the list's folder
+        {"fake.KXDE", "...\\造价资料\\定额库\\L.KXDE"},     // no database: the library stays
     };
+    const QString library = quotaLibrary(QStringLiteral("L.KXDE"), "L", "定额");
+    const QByteArray before = bytesOf(library);
     QList<QStringList> entries{{"good.txt", "...\\good.txt", "0"}};
     put(QStringLiteral("good.txt"));
     tmp.write(QStringLiteral("程序/Temp/升级/定额库/o.txt"), "beside the unpacked folder");
@@ -118,6 +121,7 @@ TEST_F(UpdateListTest, shouldRefuseTargetsOutsideItsFoldersAndProgramFilesYetCop
         }
     }
     EXPECT_EQ(report.installed, QStringList{app + QStringLiteral("good.txt")});
+    EXPECT_EQ(bytesOf(library), before);
 }
 
 TEST_F(UpdateListTest, shouldTellAnEmptyListFromOneThatCannotBeRead)

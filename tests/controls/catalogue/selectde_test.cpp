@@ -117,7 +117,7 @@ TEST_F(ChooserTest, shouldChooseAnInstalledLibraryAndGiveItsLinkedQuotaFileOnce)
     });
     EXPECT_EQ(chooser.GetUnloadState(), 0);
     EXPECT_EQ(chooser.GetOpenFileFullName(), quotas + QStringLiteral("a.KXDE"));
-    EXPECT_EQ(bytesOf(linkFile("a")), bytesOf(app + QStringLiteral("System/WithDE.mdb")));
+    EXPECT_TRUE(qv::OpenDB(linkFile("a")).hasTable(QStringLiteral("KeyInfo")));
 
     // An existing linked-quota file is kept; a double click on a leaf is OK too.
     tmp.write(QDir(tmp.path()).relativeFilePath(linkFile("b")), "the user's own");
@@ -161,7 +161,7 @@ TEST_F(ChooserTest, shouldDownloadALibraryThatIsNotInstalledWhenTheUserSaysSo)
     EXPECT_EQ(dialogs.shown().at(1).defaultButton, Button::No);
     EXPECT_EQ(chooser.GetUnloadState(), 0);
     EXPECT_EQ(chooser.GetOpenFileFullName(), quotas + QStringLiteral("c.KXDE"));
-    EXPECT_EQ(bytesOf(quotas + QStringLiteral("c.KXDE")), bytesOf(built));
+    EXPECT_EQ(qv::GetKeyInfo(qv::OpenDB(quotas + QStringLiteral("c.KXDE")), QStringLiteral("Key")), "C");
     // A downloaded library gets its linked-quota file like an installed one.
     EXPECT_TRUE(QFileInfo::exists(linkFile("c")));
 }

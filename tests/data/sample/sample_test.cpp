@@ -114,6 +114,7 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                app + "System/CalcKey.mdb",
                                app + "System/ParaFL.mdb",
                                app + "System/Other_GZF.mdb",
+                               app + "System/WorkInfo.mdb",
                                s_sample.userPriceFile,
                                s_sample.mateLibrary,
                                s_sample.deLibrary,

@@ -76,6 +76,18 @@ TEST_F(EditFixture, shouldRaiseBeforeValidateAndAfterEditInOrderWithTheNewText)
     EXPECT_FALSE(grid.isEditing());
 }
 
+TEST_F(EditFixture, shouldStoreTheTypedTextWhenTheEditIsEndedFromCode)
+{
+    auto *editor = qobject_cast<QLineEdit *>(openEditor(1, 1));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12"));
+    grid.finishEdit();
+    EXPECT_EQ(log.join(QLatin1Char('/')), QStringLiteral("before 1,1/validate 1,1 12/after 1,1 12"));
+    EXPECT_FALSE(grid.isEditing());
+    grid.finishEdit(); // nothing open: nothing happens
+    EXPECT_EQ(log.size(), 3);
+}
+
 TEST_F(EditFixture, shouldLeaveTheCellUnchangedWhenValidateRefuses)
 {
     refuseValidate = true;
