@@ -250,8 +250,12 @@ int UpdateDELibrary(const QString &p_Name, const QString &p_AppPath, const QStri
     DEUpdateReport &report = p_Report ? *p_Report : local;
     report = DEUpdateReport();
     const QString app = file::folderPath(p_AppPath);
-    const QString data = file::folderPath(p_DataPath);
+    const QString data = p_DataPath.isEmpty() ? app + kDataFolderName + QLatin1Char('/') : file::folderPath(p_DataPath);
     const QString name = GetFileNameNoExt(p_Name);
+    if (app.isEmpty()) {
+        report.failure = QStringLiteral("没有程序文件夹，无法暂存更新");
+        return DEUpdateNotDownloaded;
+    }
     // The name comes from an index database: it must stay one name in the folders it joins.
     if (!IsPlainName(name)) {
         report.failure = QStringLiteral("定额库文件名“%1”无效").arg(p_Name);
@@ -319,7 +323,12 @@ bool ApplyUpdateList(const QString &p_ListFile, const QString &p_AppPath, const 
         return false;
     }
     const QString app = file::folderPath(p_AppPath);
-    const QString data = file::folderPath(p_DataPath);
+    // Without a data folder of its own the application's is the conventional one.
+    const QString data = p_DataPath.isEmpty() ? app + kDataFolderName + QLatin1Char('/') : file::folderPath(p_DataPath);
+    if (app.isEmpty()) {
+        report.failure = QStringLiteral("没有程序文件夹，更新列表无法安装");
+        return false;
+    }
     const QString listFolder = GetFilePath(list);
     int found = 0;
     int done = 0;

@@ -55,8 +55,9 @@ QVVIEW_EXPORT int UpdateDELibrary(const QString &p_Name, const QString &p_AppPat
 // leaving their folder, links on the way and program files are refused. A file found is copied
 // whole over its target (a failure leaves the old file) and then removed from beside the list.
 // An entry with register flag 1 is left out and named in p_Report->skipped; it is no failure.
-// True when every entry whose file lies beside the list was copied; the list is then deleted.
-// False also for a missing, oversized or malformed list. Never fails.
+// An empty p_DataPath stands for p_AppPath + "造价资料/". True when every entry whose file lies
+// beside the list was copied; the list is then deleted. False also for a missing, oversized or
+// malformed list, and without an application folder. Never fails.
 QVVIEW_EXPORT bool ApplyUpdateList(const QString &p_ListFile, const QString &p_AppPath, const QString &p_DataPath,
                                    DEUpdateReport *p_Report = nullptr);
 
