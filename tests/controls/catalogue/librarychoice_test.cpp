@@ -230,3 +230,14 @@ TEST_F(LibraryChoiceTest, shouldChooseAClassByKeyboardAndTabBetweenTreeAndGrid)
     EXPECT_EQ(codes(), "C002,C003,C001");
     view->setParent(nullptr);
 }
+
+TEST_F(LibraryChoiceTest, shouldDoNothingForABillItemBookEvenWhenAHostShowsTheTools)
+{
+    load(QStringLiteral("DataBook"), book());
+    for (int dispid : {0x60030004, 0x60030005}) // ShowTool_Index, ShowTool_WithPrice
+        call(view->toolBar(), dispid);
+    clickTool("tMateIndex");
+    clickTool("tWithPrice");
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(grid().cols(), 10);
+}
