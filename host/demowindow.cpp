@@ -3,6 +3,7 @@
 #include "calcmodepane.h"
 #include "cataloguepane.h"
 #include "eventlog.h"
+#include "feedialogspane.h"
 #include "feetablepane.h"
 #include "matepane.h"
 #include "workinfopane.h"
@@ -320,6 +321,10 @@ QWidget *DemoWindow::buildFindPane()
     m_pickedFile->setObjectName(QStringLiteral("lblPickedFile"));
     pickLayout->addWidget(m_pickedFile, 1);
     layout->addWidget(pickRow);
+    layout->addWidget(paneHeader(QStringLiteral("费用对话框"), QStringLiteral("hedFeeDialogs"), pane));
+    m_feeDialogs = new FeeDialogsPane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); }, pane);
+    layout->addWidget(m_feeDialogs);
     layout->addStretch(1);
     pane->setMinimumWidth(240);
     return pane;
@@ -395,6 +400,7 @@ void DemoWindow::setWork(short p_WorkID)
     m_calcMode->setWork(p_WorkID);
     m_workInfo->setWork(p_WorkID);
     m_feeTable->setWork(p_WorkID);
+    m_feeDialogs->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

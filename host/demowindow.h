@@ -14,8 +14,9 @@ namespace qv::demo {
 
 class CalcModePane;
 class CataloguePane;
-class FeeTablePane;
 class EventLog;
+class FeeDialogsPane;
+class FeeTablePane;
 class MatePane;
 class WorkInfoPane;
 
@@ -58,6 +59,7 @@ private:
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    FeeDialogsPane *m_feeDialogs = nullptr;
     FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
     WorkInfoPane *m_workInfo = nullptr;

@@ -2,8 +2,9 @@
 
 #include "samplecalcmode.h"
 #include "samplecatalogue.h"
-#include "samplemate.h"
 #include "samplefee.h"
+#include "samplefeefiles.h"
+#include "samplemate.h"
 #include "sampleresources.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
@@ -217,6 +218,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
+    BuildSampleFeeFiles(f, p_SchemaDir);
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "eventlog.h"
 #include "samplebuilder.h"
 #include "samplelocation.h"
+#include "samplesuite.h"
 
 #include "com/dispatch.h"
 #include "dao/recordset.h"
@@ -25,28 +26,11 @@ using qv::com::InvokeKind;
 
 namespace {
 
-class DemoWindowTest : public ::testing::Test
+class DemoWindowTest : public test::SampleSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = sample::BuildSample(s_folder->path(), demo::SchemaDir());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
     static QString logText(const demo::DemoWindow &w) { return w.log()->toPlainText(); }
-
-    static test::TempFolder *s_folder;
-    static sample::SampleFolders s_sample;
 };
-
-test::TempFolder *DemoWindowTest::s_folder = nullptr;
-sample::SampleFolders DemoWindowTest::s_sample;
 
 } // namespace
 
