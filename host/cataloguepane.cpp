@@ -34,8 +34,7 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
-    // The libraries with the sample's market price file as their price column; the tools "明细"
-    // and "显示价格" choose another library or add a price file.
+    // The libraries with the sample's market price file as their price column.
     const QString market = p_Sample.priceFolder + p_Sample.marketPriceFile;
     const Catalogue catalogues[] = {
         {"Mate", "材料库", p_Sample.mateLibrary, market},
@@ -64,6 +63,8 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
             com::invoke(view, QStringLiteral("FindStyle"), InvokeKind::PropertyPut, {style});
             QVariantList args{c.file};
             com::invoke(view, QStringLiteral("Load"), InvokeKind::Method, args);
+            // Load shows the tools of the style: "明细" chooses another library and "显示价格"
+            // adds a price file's column, for the material and quota libraries.
         } catch (const std::exception &e) {
             p_Log->note(QStringLiteral("%1 载入失败: %2").arg(QString::fromUtf8(c.caption), QString::fromUtf8(e.what())));
         }

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -326,6 +327,16 @@ void frmPub_SelectDE::choose()
     m_unloadState = 0;
     ensureLinkedQuotaFile(row.fileName);
     accept();
+}
+
+void frmPub_SelectDE::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        QVariantList none;
+        userCommand(this, [this] { choose(); })(none);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmPub_SelectDE::remoteUpdate()

@@ -59,6 +59,11 @@ public:
 
     QWidget *tree() const { return m_tree; }
 
+protected:
+    // Enter that the focused widget leaves unused chooses, as OK does; the buttons are hosted
+    // controls, none of them the dialog's default.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     struct Row
     {

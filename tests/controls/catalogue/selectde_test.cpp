@@ -12,6 +12,9 @@
 #include "ui/descriptionpanel.h"
 #include "ui/treenode.h"
 
+#include <QTest>
+#include <QTreeWidget>
+
 #include <functional>
 
 using namespace libraryfixture;
@@ -124,6 +127,18 @@ TEST_F(ChooserTest, shouldChooseAnInstalledLibraryAndGiveItsLinkedQuotaFileOnce)
     show([&] { clickNode(3, true); });
     EXPECT_EQ(chooser.GetOpenFileFullName(), quotas + QStringLiteral("b.KXDE"));
     EXPECT_EQ(bytesOf(linkFile("b")), "the user's own");
+
+    // By keyboard: the arrows in the tree, Enter to choose.
+    show([&] {
+        auto *nodes = tree()->findChild<QTreeWidget *>();
+        nodes->setFocus();
+        QTest::keyClick(nodes, Qt::Key_Right); // the group opens
+        QTest::keyClick(nodes, Qt::Key_Down);  // its first library
+        EXPECT_EQ(infoLine(), "制作人：张工  创建日期：2024-01-05");
+        QTest::keyClick(nodes, Qt::Key_Return);
+    });
+    EXPECT_EQ(chooser.GetUnloadState(), 0);
+    EXPECT_EQ(chooser.GetOpenFileFullName(), quotas + QStringLiteral("a.KXDE"));
 }
 
 TEST_F(ChooserTest, shouldRefuseAGroupAndLeaveADoubleClickOnItAlone)
