@@ -4,6 +4,7 @@
 #include "foundation/keyinfo.h"
 #include "foundation/notice.h"
 #include "foundation/paths.h"
+#include "foundation/picturebutton.h"
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
@@ -201,14 +202,7 @@ frmSelectPrice::~frmSelectPrice() = default;
 
 QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption)
 {
-    com::PropertyBag bag;
-    bag.writeProperty(QStringLiteral("BorderColor1"), qint32(0x808080));
-    bag.writeProperty(QStringLiteral("BorderColor2"), qint32(0x808080));
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    QWidget *button = com::ControlRegistry::instance().create(QStringLiteral("Qv_Picture.QvPicture"), this, &bag);
-    button->setObjectName(name);
-    button->setMinimumSize(80, 26);
-    return button;
+    return PlacePictureButton(this, name, caption);
 }
 
 void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }

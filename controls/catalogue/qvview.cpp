@@ -74,6 +74,9 @@ void QvViewPrivate::initViewGrid()
     // The common look stretches the last column; here the price columns come last. A name wider
     // than its column can be read by widening the column.
     F->setExtendLastCol(false);
+    // A list to pick from, never edited: Tab leaves it for the class tree and the notes box
+    // instead of moving between its cells, so the keyboard can reach the tree again.
+    F->setTabKeyNavigation(false);
     F->setAllowUserResizing(1);
     F->setRowHeightMin(330);
     F->setCols(10);
@@ -183,6 +186,10 @@ QvView::QvView(QWidget *parent) : Control(parent), d(std::make_unique<QvViewPriv
     d->initViewGrid();
 
     connectEvent(d->QvBar, barId::CloseMe, this, [this](QVariantList &) { emit CloseMe(); });
+    connectEvent(d->QvBar, barId::ToolClickMateIndex, this,
+                 [this](QVariantList &) { d->userAction([&] { d->chooseLibrary(); }); });
+    connectEvent(d->QvBar, barId::ToolClickWithPrice, this,
+                 [this](QVariantList &) { d->userAction([&] { d->choosePriceFile(); }); });
     connectEvent(d->QvBar, barId::ToolClickFind, this, [this](QVariantList &) { d->userAction([&] { FindOne(); }); });
     connectEvent(d->QvBar, barId::ToolClickCall, this,
                  [this](QVariantList &) { d->userAction([&] { d->doubleClick(); }); });
