@@ -13,6 +13,7 @@
 #include "com/twips.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -1139,13 +1140,44 @@ void Grid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+bool Grid::focusNextPrevChild(bool next)
+{
+    const QModelIndex current = currentIndex();
+    const QAbstractItemModel *shown = model();
+    if (!tabKeyNavigation() || !current.isValid() || !shown)
+        return QTableView::focusNextPrevChild(next);
+    // The first and last shown columns in display order, hidden ones passed over.
+    const QHeaderView *columns = horizontalHeader();
+    int first = -1;
+    int last = -1;
+    for (int v = 0; v < columns->count(); ++v) {
+        const int logical = columns->logicalIndex(v);
+        if (columns->isSectionHidden(logical))
+            continue;
+        if (first < 0)
+            first = logical;
+        last = logical;
+    }
+    const bool atEnd = next ? current.row() == shown->rowCount() - 1 && current.column() == last
+                            : current.row() == 0 && current.column() == first;
+    if (atEnd)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void Grid::mousePressEvent(QMouseEvent *event)
 {
     d->ensureLayout();
     mouseEvent(viewport(), event);
+    if (event->button() != Qt::LeftButton) {
+        // Only the left button moves the current cell and the selection; the others are the
+        // owner's (a right click's menu decides itself where the current row goes).
+        event->accept();
+        return;
+    }
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (index.isValid() && event->button() == Qt::LeftButton) {
+    if (index.isValid()) {
         const int r = d->model->storeRow(index.row()), c = d->model->storeCol(index.column());
         const QRect rect = visualRect(index);
         if (c == d->outlineCol && d->model->hasChildren(r)
@@ -1174,6 +1206,11 @@ void Grid::mousePressEvent(QMouseEvent *event)
 
 void Grid::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        mouseEvent(viewport(), event);
+        event->accept();
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     mouseEvent(viewport(), event);
     const QModelIndex index = indexAt(event->position().toPoint());
