@@ -5,6 +5,7 @@
 #include "samplemate.h"
 #include "samplefee.h"
 #include "sampleresources.h"
+#include "samplesupplier.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
 
@@ -218,6 +219,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
+    BuildSupplierPrices(f);
     return f;
 }
 
