@@ -3,6 +3,7 @@
 #include "foundation/numberscan.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace qv {
@@ -17,7 +18,7 @@ class Evaluator
 public:
     explicit Evaluator(QStringView text) : m_text(text) {}
 
-    double run()
+    std::optional<double> run()
     {
         const qsizetype n = m_text.size();
         qsizetype i = 0;
@@ -35,7 +36,7 @@ public:
                     m_ops.push_back(Open);
                     ++i;
                 } else if (isOperator(c)) {
-                    return 0; // ")", "*" or "/" where an operand is due
+                    return std::nullopt; // ")", "*" or "/" where an operand is due
                 } else {
                     const detail::ScannedNumber number = detail::scanNumber(m_text, i, false);
                     i = skipToOperator(number.end);
@@ -43,10 +44,10 @@ public:
                     expectOperand = false;
                 }
             } else if (c == QLatin1Char('(')) {
-                return 0;
+                return std::nullopt;
             } else if (c == QLatin1Char(')')) {
                 if (!reduceUntilOpen())
-                    return 0;
+                    return std::nullopt;
                 applyNegations();
                 i = skipToOperator(i + 1);
             } else {
@@ -58,12 +59,12 @@ public:
             }
         }
         if (expectOperand)
-            return 0; // empty text, or an operator with nothing after it
+            return std::nullopt; // empty text, or an operator with nothing after it
         reduceWhile(0);
         if (!m_ops.empty() || m_values.size() != 1)
-            return 0; // an unclosed "("
+            return std::nullopt; // an unclosed "("
         const double result = m_values.back();
-        return std::isfinite(result) ? result : 0.0;
+        return std::isfinite(result) ? std::optional<double>(result) : std::nullopt;
     }
 
 private:
@@ -146,11 +147,16 @@ private:
 
 } // namespace
 
-double EvalExpression(const QString &p_Expr)
+std::optional<double> TryEvalExpression(const QString &p_Expr)
 {
     // The first "#" is the end mark; what follows it is never read.
     const qsizetype end = p_Expr.indexOf(QLatin1Char('#'));
     return Evaluator(QStringView(p_Expr).left(end < 0 ? p_Expr.size() : end)).run();
+}
+
+double EvalExpression(const QString &p_Expr)
+{
+    return TryEvalExpression(p_Expr).value_or(0);
 }
 
 } // namespace qv

@@ -3,6 +3,8 @@
 // formulas of prices and fees reach it once their keys are replaced by numbers.
 #include <QString>
 
+#include <optional>
+
 namespace qv {
 
 // Usual precedence ("*" and "/" before "+" and "-", left to right, brackets first). A sign may
@@ -14,5 +16,10 @@ namespace qv {
 // Never fails: unbalanced brackets, a missing operand, an operator or "(" where none may
 // stand, an empty text, or a result beyond the double range give 0.
 double EvalExpression(const QString &p_Expr);
+
+// The same value, or none for the texts EvalExpression reads as 0 because it cannot read them:
+// an empty text, unbalanced brackets, a missing operand, an operator or "(" where none may
+// stand, a result beyond the double range. Never fails.
+std::optional<double> TryEvalExpression(const QString &p_Expr);
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/text.h"
+#include "foundation/updateurl.h"
 #include "net/download.h"
 #include "ui/dialogservice.h"
 
@@ -91,6 +92,7 @@ void frmPub_DownLoad::StartDownLoad()
     if (!folder.isEmpty() && !QDir(folder).exists())
         CreatePath(folder);
     m_DL->setAddress(m_URL);
+    m_DL->setSizeLimit(DownloadSizeLimit());
     m_DL->setFolder(folder.isEmpty() ? QStringLiteral(".") : folder);
     m_DL->start();
 }

@@ -3,6 +3,7 @@
 #include "dao/database.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
 #include "foundation/pricefiles.h"
@@ -51,13 +52,16 @@ QString field(const dao::Recordset &rs, const QString &name)
     return rs.hasField(name) ? dao::text(rs.value(name)) : QString();
 }
 
+const QStringList kListedColumns = {QStringLiteral("ID"),         QStringLiteral("ParentID"),   QStringLiteral("Name"),
+                                    QStringLiteral("CreatDate"),  QStringLiteral("ModifyDate"), QStringLiteral("SM"),
+                                    QStringLiteral("WithFileName")};
+
 // The rows of one parent in the order the database returns them, read whole before any child is
-// queried.
-QList<QVariantMap> childRows(const dao::Database &db, const QVariant &parentID)
+// queried. select names the columns read (SelectIndexColumns).
+QList<QVariantMap> childRows(const dao::Database &db, const QString &select, const QVariant &parentID)
 {
     QList<QVariantMap> rows;
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT * FROM %1 WHERE ParentID=?").arg(db.quoteTable(QStringLiteral("Index"))), {parentID});
+    dao::Recordset rs = db.openRecordset(select + QStringLiteral(" WHERE ParentID=?"), {parentID});
     for (; !rs.eof(); rs.moveNext()) {
         QVariantMap row;
         row.insert(QStringLiteral("ID"), rs.hasField(QStringLiteral("ID")) ? rs.value(QStringLiteral("ID")) : QVariant());
@@ -115,10 +119,7 @@ frmPub_DownLoad_Price::~frmPub_DownLoad_Price() = default;
 
 QString frmPub_DownLoad_Price::priceFolder() const
 {
-    QString data = m_DataPath;
-    if (!data.isEmpty() && !data.endsWith(QLatin1Char('/')) && !data.endsWith(QLatin1Char('\\')))
-        data += QLatin1Char('/');
-    return PriceFolder(data + kPriceRootName, m_MateKey);
+    return PriceFolder(file::folderPath(m_DataPath) + kPriceRootName, m_MateKey);
 }
 
 int frmPub_DownLoad_Price::Show()
@@ -164,12 +165,13 @@ void frmPub_DownLoad_Price::LoadRec()
 {
     m_F->setRows(1);
     m_Listed.clear();
-    const dao::Database index = OpenDB(m_FileFullName);
+    const dao::Database index = OpenUntrustedDB(m_FileFullName);
     const dao::Database local = OpenDB(priceFolder() + kPriceIndexName);
     local.quoteTable(QStringLiteral("Index")); // a local index without the table fails here, not per row
     const QVariant top(qint64(0));
     m_Listed.insert(dao::text(top));
-    for (const QVariantMap &record : childRows(index, top)) {
+    m_Select = SelectIndexColumns(index, kListedColumns);
+    for (const QVariantMap &record : childRows(index, m_Select, top)) {
         appendRow(record, 0, true, local);
         const QVariant id = record.value(QStringLiteral("ID"));
         if (!m_Listed.contains(dao::text(id))) {
@@ -184,7 +186,7 @@ void frmPub_DownLoad_Price::LoadRec_Child(const QVariant &p_ParentID, const dao:
 {
     if (p_Level + 1 > kMaxLevel)
         return;
-    for (const QVariantMap &record : childRows(p_DB, p_ParentID)) {
+    for (const QVariantMap &record : childRows(p_DB, m_Select, p_ParentID)) {
         appendRow(record, p_Level + 1, false, p_LocalIndex);
         const QVariant id = record.value(QStringLiteral("ID"));
         if (!m_Listed.contains(dao::text(id))) {

@@ -91,6 +91,8 @@ private:
     QStringList m_UpdateNames;
     // IDs (as text) whose children were listed in this loading.
     QSet<QString> m_Listed;
+    // The query of the downloaded index's rows, by the columns listed.
+    QString m_Select;
 };
 
 } // namespace qv

@@ -6,7 +6,9 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/temporaries.h"
+#include "file/wholefile.h"
 #include "foundation/withdata.h"
 
 #include "com/dispatch.h"
@@ -16,7 +18,6 @@
 #include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
-#include "dao/transaction.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
 #include "ui/scripteddialogs.h"
@@ -69,14 +70,6 @@ constexpr int kButtonClick = 1;
 
 const QString kInvalidChoice = QStringLiteral("选择的列项无效!请重新选择!");
 
-QString asFolder(const QString &p_Path)
-{
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // The Index row of a record ID: its Name and WithFileName, none when there is no such row.
 struct IndexRow
 {
@@ -105,19 +98,6 @@ bool sameFile(const QString &p_A, const QString &p_B)
         return true;
     const QString a = QFileInfo(p_A).canonicalFilePath();
     return !a.isEmpty() && a == QFileInfo(p_B).canonicalFilePath();
-}
-
-// Whether another handle holds the database's write lock (it is being edited): the lock cannot
-// be taken within the engine's busy timeout.
-bool heldElsewhere(const QString &p_File)
-{
-    const dao::Database db = OpenDB(p_File);
-    try {
-        dao::Transaction lock(db);
-    } catch (const dao::DaoError &) {
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -182,8 +162,8 @@ QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption
     return button;
 }
 
-void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = asFolder(p_Path); }
-void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = asFolder(p_DirName); }
+void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
+void frmSelectPrice::SetPriceDir(const QString &p_DirName) { m_priceDir = file::folderPath(p_DirName); }
 void frmSelectPrice::SetDBName(const QString &p_DBName) { m_dbName = p_DBName; }
 void frmSelectPrice::SetExtension(const QString &p_Name) { m_extension = p_Name; }
 void frmSelectPrice::SetUserName(const QString &p_Name) { m_userName = p_Name; }
@@ -222,6 +202,8 @@ void frmSelectPrice::formLoad()
 {
     // Set first, so an opening that fails never leaves an earlier choice reported.
     m_unloadState = 1;
+    // Copies an import or an update left half made when its run was killed.
+    file::removeStaleTemporaries(m_priceDir);
     EnsureIndexDatabase(m_priceDir, m_dbName, m_appPath);
     {
         const dao::Database index = OpenDB(indexFile());
@@ -334,7 +316,8 @@ void frmSelectPrice::deleteSelected()
                          QStringLiteral("提示"), this))
             return;
         if (present) {
-            if (heldElsewhere(file)) {
+            // Asked without waiting: the answered question must not leave the window frozen.
+            if (m_DBEngine().isHeldElsewhere(file)) {
                 ShowNotice(QStringLiteral("价格文件正在编辑，无法删除！"), this);
                 return;
             }
@@ -371,11 +354,15 @@ void frmSelectPrice::CallOtherPriceFile()
             return;
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
-            CheckWholeFileTarget(target, m_priceDir);
+            file::checkTarget(target, m_priceDir);
             if (QFileInfo::exists(target)
                 && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            ReplaceFileWithCopy(source, target, m_priceDir);
+            // Read through the engine and put in place by the journal rule (see dao::Engine).
+            QStringList tables{QStringLiteral("KeyInfo")};
+            if (m_extension.toUpper() == QStringLiteral(".KXJG"))
+                tables << QStringLiteral("Price");
+            m_DBEngine().copyDatabase(source, target, {m_priceDir, tables, false});
         }
         const dao::Database imported = OpenDB(target);
         if (kind == QStringLiteral(".KXCJ")) {

@@ -56,6 +56,8 @@ public:
     // says so, asked before anything is copied. The dialog then closes with the file chosen. Cancel, and any failure, end the
     // command with the dialog open (a library key that is no plain folder name says so); a link
     // standing in the file's place in the folder is refused before any question, nothing copied.
+    // The copy is read through the database engine and put in place by its journal rule; a file
+    // without the tables of its kind (KeyInfo, and Price for a price file) is not copied.
     void CallOtherPriceFile();
     // The browse command: any price or user price file becomes the choice; nothing is copied.
     // Cancel ends it with the dialog open. Errors: those of the dialog service.

@@ -16,6 +16,11 @@ dao::Engine &m_DBEngine();
 // Errors: dao::DaoError naming the file when it is missing, not a database or cannot be opened.
 dao::Database OpenDB(const QString &p_FullName);
 
+// The same for a file that came from outside (a downloaded index or price file): the handle
+// refuses values above 1 MB and the other things dao::OpenOptions::untrusted names.
+// Errors: as OpenDB.
+dao::Database OpenUntrustedDB(const QString &p_FullName);
+
 // The WithCode of the first KeyInfo row whose Code equals p_Code without regard to letter case;
 // "" for a missing code and for a null or empty value. The code is a bound value, so any
 // character (a single quote included) is looked up literally.

@@ -1,6 +1,7 @@
 #include "foundation/mateprice.h"
 
 #include "dao/recordset.h"
+#include "dao/rowreader.h"
 #include "dao/text.h"
 #include "dao/transaction.h"
 #include "foundation/keyinfo.h"
@@ -17,52 +18,63 @@ namespace qv {
 
 namespace {
 
-// The resource's row of one price key, updatable.
-dao::Recordset selectPriceRow(const dao::Database &db, short workID, qint32 mateID, const QString &mateKey,
-                              const QString &deKey, const QString &priceKey)
+// The first stored row (by rowid) of the resource under one price key.
+struct PriceRow
 {
-    return db.openRecordset(
-        QStringLiteral("SELECT * FROM MatePrice WHERE MateID=? AND WorkID=? AND MateKey=? AND DEKey=? AND PriceKey=?"),
-        {mateID, workID, mateKey, deKey, priceKey});
-}
+    qint64 rowid = 0; // 0: none
+    QVariant price;   // Null when stored so
+    double rate = 0;  // SLCoe
+};
 
-// A new row carries the whole key; an existing one is edited in place.
-void addOrEdit(dao::Recordset &row, short workID, qint32 mateID, const QString &mateKey, const QString &deKey,
-               const QString &priceKey)
+PriceRow findPriceRow(const dao::Database &db, short workID, qint32 mateID, const QString &mateKey,
+                      const QString &deKey, const QString &priceKey)
 {
-    if (!row.eof()) {
-        row.edit();
-        return;
+    dao::RowReader row(db,
+                       QStringLiteral("SELECT rowid, Price, SLCoe FROM MatePrice WHERE MateID=? AND WorkID=? AND MateKey=? "
+                                      "AND DEKey=? AND PriceKey=? ORDER BY rowid LIMIT 1"),
+                       {mateID, workID, mateKey, deKey, priceKey});
+    PriceRow found;
+    if (row.next()) {
+        found.rowid = row.integer(0);
+        found.price = row.value(1);
+        found.rate = Val(row.text(2));
     }
-    row.addNew();
-    row.setValue(QStringLiteral("WorkID"), workID);
-    row.setValue(QStringLiteral("MateID"), mateID);
-    row.setValue(QStringLiteral("MateKey"), mateKey);
-    row.setValue(QStringLiteral("DEKey"), deKey);
-    row.setValue(QStringLiteral("PriceKey"), priceKey);
+    return found;
 }
 
 // Whether a stored Price differs from the one about to be written (a Null counts as different).
-bool priceChanged(const dao::Recordset &row, double price)
+bool priceChanged(const PriceRow &row, double price)
 {
-    if (row.eof())
-        return true;
-    const QVariant old = row.value(QStringLiteral("Price"));
-    return !old.isValid() || old.isNull() || old.toDouble() != price;
+    return row.rowid == 0 || !row.price.isValid() || row.price.isNull() || row.price.toDouble() != price;
 }
 
-// The summary column of the resource's MateInfo row follows Price; the host creates the row.
+// Writes the value columns into the found row, or adds a row with the whole key and them. The
+// column names are the writers' own.
+void writePriceRow(const dao::Database &db, const PriceRow &row, short workID, qint32 mateID, const QString &mateKey,
+                   const QString &deKey, const QString &priceKey, const QStringList &columns, QVariantList values)
+{
+    if (row.rowid != 0) {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral("=?");
+        values << row.rowid;
+        db.execute(QStringLiteral("UPDATE MatePrice SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(','))), values);
+        return;
+    }
+    values = QVariantList{workID, mateID, mateKey, deKey, priceKey} + values;
+    db.execute(QStringLiteral("INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, %1) VALUES (?, ?, ?, ?, ?%2)")
+                   .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size())),
+               values);
+}
+
+// The summary column of the resource's first MateInfo row follows Price; the host creates the row.
 void setMateInfo(const dao::Database &db, short workID, qint32 mateID, const QString &mateKey, const QString &deKey,
                  const QString &column, double price)
 {
-    dao::Recordset info = db.openRecordset(
-        QStringLiteral("SELECT * FROM MateInfo WHERE MateID=? AND WorkID=? AND MateKey=? AND DEKey=?"),
-        {mateID, workID, mateKey, deKey});
-    if (info.eof())
-        return;
-    info.edit();
-    info.setValue(column, price);
-    info.update();
+    db.execute(QStringLiteral("UPDATE MateInfo SET %1=? WHERE rowid=(SELECT rowid FROM MateInfo WHERE MateID=? AND "
+                              "WorkID=? AND MateKey=? AND DEKey=? ORDER BY rowid LIMIT 1)")
+                   .arg(column),
+               {price, mateID, workID, mateKey, deKey});
 }
 
 // VAT rate in percent of a resource in its material library, for a first market price.
@@ -86,18 +98,15 @@ struct SinglePriceKind
     bool invalidates;
 };
 
-void saveSinglePrice(const SinglePriceKind &kind, const QString &workDB, short workID, qint32 mateID,
+void saveSinglePrice(const SinglePriceKind &kind, const dao::Database &db, short workID, qint32 mateID,
                      const QString &mateKey, const QString &deKey, double price)
 {
     if (mateID == 0)
         return;
-    const dao::Database db = OpenDB(workDB);
     dao::Transaction unit(db);
-    dao::Recordset row = selectPriceRow(db, workID, mateID, mateKey, deKey, kind.priceKey);
+    const PriceRow row = findPriceRow(db, workID, mateID, mateKey, deKey, kind.priceKey);
     const bool changed = priceChanged(row, price);
-    addOrEdit(row, workID, mateID, mateKey, deKey, kind.priceKey);
-    row.setValue(QStringLiteral("Price"), price);
-    row.update();
+    writePriceRow(db, row, workID, mateID, mateKey, deKey, kind.priceKey, {QStringLiteral("Price")}, {price});
     if (!kind.mateInfoColumn.isEmpty())
         setMateInfo(db, workID, mateID, mateKey, deKey, kind.mateInfoColumn, price);
     if (kind.invalidates && changed)
@@ -112,42 +121,58 @@ double firstPrice(const dao::Recordset &rs)
 
 } // namespace
 
+WorkPriceSettings WorkPriceSettings::read(const dao::Database &p_DB, short p_WorkID)
+{
+    return {IsGeneralVAT(p_DB, p_WorkID), GetNoSJDigits(p_DB, p_WorkID)};
+}
+
 void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID,
                       qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_Price)
 {
     if (p_MateID == 0)
         return;
     const dao::Database db = OpenDB(p_WorkDBFullName);
-    dao::Transaction unit(db);
-    dao::Recordset row = selectPriceRow(db, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
-    const bool isNew = row.eof();
-    const double rate = isNew ? libraryVATRate(p_DataPath, p_MateKey, p_MateID)
-                              : Val(dao::text(row.value(QStringLiteral("SLCoe"))));
-    int digits = GetNoSJDigits(db, p_WorkID);
+    SaveMatePrice_SC(db, WorkPriceSettings::read(db, p_WorkID), p_DataPath, p_WorkID, p_MateID, p_MateKey, p_DEKey,
+                     p_Price);
+}
+
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
+                        short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
+                        double p_Price)
+{
+    if (p_MateID == 0)
+        return 0;
+    dao::Transaction unit(p_DB);
+    const PriceRow row = findPriceRow(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
+    const bool isNew = row.rowid == 0;
+    const double rate = isNew ? libraryVATRate(p_DataPath, p_MateKey, p_MateID) : row.rate;
+    int digits = p_Settings.noSJDigits;
     double noSJ = 0;
     try {
         noSJ = GetNoSJPrice(p_Price, rate, digits);
     } catch (const PriceError &e) {
         // The rate alone does not tell the user which resource to mend.
         throw PriceError(QStringLiteral("%1: market price of MateID %2 (MateKey \"%3\", DEKey \"%4\"): %5")
-                             .arg(p_WorkDBFullName, QString::number(p_MateID), p_MateKey, p_DEKey, e.message()));
+                             .arg(p_DB.fileName(), QString::number(p_MateID), p_MateKey, p_DEKey, e.message()));
     }
-    const double price = IsGeneralVAT(db, p_WorkID) ? noSJ : p_Price;
+    const double price = p_Settings.generalVAT ? noSJ : p_Price;
     // Compared with what is stored as Price, so a repeated save under general VAT, where Price is
     // the part without VAT, leaves the analysis alone.
     const bool changed = priceChanged(row, price);
-
-    addOrEdit(row, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
-    row.setValue(QStringLiteral("Price"), price);
     if (isNew)
-        row.setValue(QStringLiteral("SLCoe"), rate);
-    row.setValue(QStringLiteral("HaveSJPrice"), p_Price);
-    row.setValue(QStringLiteral("NoSJPrice"), noSJ);
-    row.update();
-    setMateInfo(db, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("Price_SC"), price);
+        writePriceRow(p_DB, row, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"),
+                      {QStringLiteral("Price"), QStringLiteral("SLCoe"), QStringLiteral("HaveSJPrice"),
+                       QStringLiteral("NoSJPrice")},
+                      {price, rate, p_Price, noSJ});
+    else
+        writePriceRow(p_DB, row, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"),
+                      {QStringLiteral("Price"), QStringLiteral("HaveSJPrice"), QStringLiteral("NoSJPrice")},
+                      {price, p_Price, noSJ});
+    setMateInfo(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("Price_SC"), price);
     if (changed)
-        ClearAnalyzState_First(db, p_WorkID, p_MateID, p_MateKey, p_DEKey);
+        ClearAnalyzState_First(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey);
     unit.commit();
+    return noSJ;
 }
 
 void SaveMatePrice_SCTax(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
@@ -157,42 +182,69 @@ void SaveMatePrice_SCTax(const QString &p_WorkDBFullName, short p_WorkID, qint32
     if (p_MateID == 0)
         return;
     const dao::Database db = OpenDB(p_WorkDBFullName);
-    dao::Transaction unit(db);
-    const double price = IsGeneralVAT(db, p_WorkID) ? p_NoSJPrice : p_HaveSJPrice;
-    dao::Recordset row = selectPriceRow(db, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
-    addOrEdit(row, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
-    row.setValue(QStringLiteral("Price"), price);
-    row.setValue(QStringLiteral("HaveSJPrice"), p_HaveSJPrice);
-    row.setValue(QStringLiteral("NoSJPrice"), p_NoSJPrice);
-    row.setValue(QStringLiteral("SLCoe"), p_SLCoe);
-    row.setValue(QStringLiteral("TranKind"), p_TranKind);
-    row.update();
-    setMateInfo(db, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("Price_SC"), price);
+    SaveMatePrice_SCTax(db, WorkPriceSettings::read(db, p_WorkID), p_WorkID, p_MateID, p_MateKey, p_DEKey, p_NoSJPrice,
+                        p_HaveSJPrice, p_SLCoe, p_TranKind);
+}
+
+void SaveMatePrice_SCTax(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, short p_WorkID,
+                         qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_NoSJPrice,
+                         double p_HaveSJPrice, double p_SLCoe, short p_TranKind)
+{
+    if (p_MateID == 0)
+        return;
+    dao::Transaction unit(p_DB);
+    const double price = p_Settings.generalVAT ? p_NoSJPrice : p_HaveSJPrice;
+    const PriceRow row = findPriceRow(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
+    writePriceRow(p_DB, row, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"),
+                  {QStringLiteral("Price"), QStringLiteral("HaveSJPrice"), QStringLiteral("NoSJPrice"),
+                   QStringLiteral("SLCoe"), QStringLiteral("TranKind")},
+                  {price, p_HaveSJPrice, p_NoSJPrice, p_SLCoe, p_TranKind});
+    setMateInfo(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("Price_SC"), price);
     // The split itself may have changed while Price did not (a new rate, the other entry kind):
     // the analysis is marked stale on every call.
-    ClearAnalyzState_First(db, p_WorkID, p_MateID, p_MateKey, p_DEKey);
+    ClearAnalyzState_First(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey);
     unit.commit();
 }
 
 void SaveMatePrice_JS(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                       const QString &p_MateKey, const QString &p_DEKey, double p_Price)
 {
-    saveSinglePrice({QStringLiteral("JS"), QString(), false}, p_WorkDBFullName, p_WorkID, p_MateID, p_MateKey,
-                    p_DEKey, p_Price);
+    if (p_MateID != 0)
+        SaveMatePrice_JS(OpenDB(p_WorkDBFullName), p_WorkID, p_MateID, p_MateKey, p_DEKey, p_Price);
 }
 
 void SaveMatePrice_DE(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                       const QString &p_MateKey, const QString &p_DEKey, double p_Price)
 {
-    saveSinglePrice({QStringLiteral("DE"), QStringLiteral("Price_DE"), true}, p_WorkDBFullName, p_WorkID,
-                    p_MateID, p_MateKey, p_DEKey, p_Price);
+    if (p_MateID != 0)
+        SaveMatePrice_DE(OpenDB(p_WorkDBFullName), p_WorkID, p_MateID, p_MateKey, p_DEKey, p_Price);
 }
 
 void SaveMatePrice_DQ(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                       const QString &p_MateKey, const QString &p_DEKey, double p_Price)
 {
-    saveSinglePrice({QStringLiteral("DQ"), QStringLiteral("Price_DQ"), true}, p_WorkDBFullName, p_WorkID,
-                    p_MateID, p_MateKey, p_DEKey, p_Price);
+    if (p_MateID != 0)
+        SaveMatePrice_DQ(OpenDB(p_WorkDBFullName), p_WorkID, p_MateID, p_MateKey, p_DEKey, p_Price);
+}
+
+void SaveMatePrice_JS(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price)
+{
+    saveSinglePrice({QStringLiteral("JS"), QString(), false}, p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, p_Price);
+}
+
+void SaveMatePrice_DE(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price)
+{
+    saveSinglePrice({QStringLiteral("DE"), QStringLiteral("Price_DE"), true}, p_DB, p_WorkID, p_MateID, p_MateKey,
+                    p_DEKey, p_Price);
+}
+
+void SaveMatePrice_DQ(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price)
+{
+    saveSinglePrice({QStringLiteral("DQ"), QStringLiteral("Price_DQ"), true}, p_DB, p_WorkID, p_MateID, p_MateKey,
+                    p_DEKey, p_Price);
 }
 
 double GetNoSJPrice(double p_HaveSJPrice, double p_SLCoe, int &p_Digits)
@@ -210,9 +262,9 @@ std::optional<double> GetMatePrice_JS(const QString &p_WorkDBFullName, short p_W
 {
     if (p_MateID == 0)
         return std::nullopt;
-    const dao::Database db = OpenDB(p_WorkDBFullName);
-    const dao::Recordset row = selectPriceRow(db, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("JS"));
-    return row.eof() ? 0 : firstPrice(row);
+    const PriceRow row = findPriceRow(OpenDB(p_WorkDBFullName), p_WorkID, p_MateID, p_MateKey, p_DEKey,
+                                      QStringLiteral("JS"));
+    return row.rowid == 0 ? 0 : Val(dao::text(row.price));
 }
 
 double GetMatePrice_Work(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,

@@ -4,10 +4,13 @@
 // library price files. A resource is WorkID + MateID + MateKey + DEKey throughout; MateID 0 is no
 // resource. Nothing is cached and no message is shown.
 //
-// Each writer opens the work database itself, and lands the price row, its MateInfo column and
-// the invalidation of the items that use the resource in one transaction: all of them or none.
-// A caller may hold the work database open meanwhile, but not inside a transaction of its own,
-// whose write lock the writer would wait for until the busy timeout fails it.
+// Each writer lands the price row, its MateInfo column and the invalidation of the items that use
+// the resource in one transaction: all of them or none. The writers taking a path open the work
+// database themselves and read the work's settings on every call; a caller may hold the database
+// open meanwhile, but not inside a transaction of its own, whose write lock the writer would wait
+// for until the busy timeout fails it. The writers taking an open database and the settings read
+// beforehand are for callers that write many prices: inside the caller's transaction on the same
+// handle, each write is a part of it (a savepoint), so a batch lands whole or not at all.
 // Writer errors: DaoError of the database layer (missing file, missing table, write error) or
 // PriceError; in both cases the work database is as it was before the call.
 #include "dao/database.h"
@@ -20,6 +23,14 @@ namespace qv {
 // The price value that stands for "the work holds no price row".
 inline constexpr double NoPrice = -0.0001;
 
+// The work's settings the market-price writers use. Errors of read: DaoError (no KeyInfo table).
+struct WorkPriceSettings
+{
+    bool generalVAT = false; // "一般增值税" of the work: Price is the part without VAT
+    int noSJDigits = 2;      // "除税位数": decimals of a price without VAT
+    static WorkPriceSettings read(const dao::Database &p_DB, short p_WorkID);
+};
+
 // Stores a market price given with VAT. A new "SC" row takes its VAT rate from SLCoe of the
 // resource's Mate row in the material library of MateKey (the data folder's "材料库/"; 0 when the
 // library has no such row); an existing row keeps its own rate. Price is the part without VAT
@@ -30,10 +41,18 @@ inline constexpr double NoPrice = -0.0001;
 void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName, short p_WorkID,
                       qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_Price);
 
+// Returns the price without VAT it stored (0 for MateID 0).
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
+                        short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
+                        double p_Price);
+
 // Stores both parts of a market price as the caller worked them out, with the rate and TranKind
 // (1: the price without VAT was entered). Price, MateInfo.Price_SC and the invalidation as above.
 void SaveMatePrice_SCTax(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                          const QString &p_MateKey, const QString &p_DEKey, double p_NoSJPrice,
+                         double p_HaveSJPrice, double p_SLCoe, short p_TranKind);
+void SaveMatePrice_SCTax(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, short p_WorkID,
+                         qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey, double p_NoSJPrice,
                          double p_HaveSJPrice, double p_SLCoe, short p_TranKind);
 
 // Settlement price: the "JS" row only, no MateInfo column, no invalidation.
@@ -45,6 +64,12 @@ void SaveMatePrice_DE(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_
                       const QString &p_MateKey, const QString &p_DEKey, double p_Price);
 void SaveMatePrice_DQ(const QString &p_WorkDBFullName, short p_WorkID, qint32 p_MateID,
                       const QString &p_MateKey, const QString &p_DEKey, double p_Price);
+void SaveMatePrice_JS(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price);
+void SaveMatePrice_DE(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price);
+void SaveMatePrice_DQ(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID, const QString &p_MateKey,
+                      const QString &p_DEKey, double p_Price);
 
 // The price without VAT: p_HaveSJPrice / (1 + p_SLCoe / 100), rounded to p_Digits decimals with
 // halves to even. p_Digits not above 0 is set to 2 first, and the caller sees the change.

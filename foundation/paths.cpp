@@ -1,5 +1,7 @@
 #include "foundation/paths.h"
 
+#include "file/folderpath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -82,9 +84,7 @@ QString GetFileFilter(const QString &p_Ext)
 
 QStringList listFiles(const QString &folder, const QString &ext)
 {
-    QString base = QString(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
+    const QString base = file::folderPath(folder);
     const QDir dir(base.isEmpty() ? QStringLiteral(".") : base);
     QStringList names;
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))

@@ -1,5 +1,6 @@
 #include "foundation/pricefiles.h"
 
+#include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "dao/transaction.h"
@@ -8,13 +9,13 @@
 #include "foundation/paths.h"
 #include "foundation/plainname.h"
 #include "foundation/priceerror.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
 #include "foundation/wholenumber.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QUrl>
 
 namespace qv {
 
@@ -30,44 +31,35 @@ std::optional<double> firstPrice(const dao::Recordset &rs)
     return Val(dao::text(rs.value(QStringLiteral("Price"))));
 }
 
-// Replaces target with a whole copy of source; a failure leaves a file that was there as it was.
-void replaceFileWith(const QString &source, const QString &target, const QString &folder = QString())
+// Puts a whole copy of the database source at target by the journal rule; a failure leaves a
+// file that was there as it was.
+void copyTemplate(const QString &source, const QString &target, const QString &table, const QString &folder = QString())
 {
     try {
-        ReplaceFileWithCopy(source, target, folder);
-    } catch (const WholeFileError &e) {
+        m_DBEngine().copyDatabase(source, target, {folder, {table}, false});
+    } catch (const dao::DaoError &e) {
         throw PriceError(e.message());
     }
-}
-
-// Builds a database from DDL files at target, replacing a file that is there once the new one is
-// complete. The scratch file sits beside the target so no other folder is touched.
-void buildFromSchema(const QString &target, const QStringList &ddlFiles)
-{
-    const QString scratch =
-        target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".new");
-    try {
-        m_DBEngine().createDatabaseFromFiles(scratch, ddlFiles).close();
-        replaceFileWith(scratch, target);
-    } catch (...) {
-        QFile::remove(scratch);
-        throw;
-    }
-    QFile::remove(scratch);
 }
 
 QStringList schemaFiles(const QString &schemaDir, std::initializer_list<const char *> names)
 {
     QStringList files;
-    const QString dir = schemaDir.endsWith(QLatin1Char('/')) || schemaDir.endsWith(QLatin1Char('\\'))
-                            ? schemaDir
-                            : schemaDir + QLatin1Char('/');
+    const QString dir = file::folderPath(schemaDir);
     for (const char *name : names)
         files << dir + QString::fromLatin1(name) + QStringLiteral(".sql");
     return files;
 }
 
 } // namespace
+
+bool IsPriceFileName(const QString &p_Name)
+{
+    const QString decoded = QUrl::fromPercentEncoding(p_Name.toUtf8());
+    return IsPlainName(p_Name) && IsPlainName(decoded) && p_Name.endsWith(QLatin1String(".KXJG"), Qt::CaseInsensitive)
+           && GetFileNameNoExt(p_Name).compare(GetFileNameNoExt(kPriceIndexName), Qt::CaseInsensitive) != 0
+           && GetFileNameNoExt(decoded).compare(GetFileNameNoExt(kPriceIndexName), Qt::CaseInsensitive) != 0;
+}
 
 QString ListedFile(const QString &p_Folder, const QString &p_Name)
 {
@@ -86,14 +78,15 @@ QString PriceFolder(const QString &p_PriceRoot, const QString &p_MateKey)
 
 std::optional<double> ReadLibraryPrice(const dao::Database &p_PriceFile, qint32 p_MateID)
 {
-    return firstPrice(p_PriceFile.openRecordset(QStringLiteral("SELECT * FROM Price WHERE MateID=?"), {p_MateID}));
+    // Only the column read: a price file may come from the update server.
+    return firstPrice(p_PriceFile.openRecordset(QStringLiteral("SELECT Price FROM Price WHERE MateID=?"), {p_MateID}));
 }
 
 std::optional<double> ReadUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
                                     const QString &p_DEKey)
 {
     return firstPrice(p_PriceFile.openRecordset(
-        QStringLiteral("SELECT * FROM Price WHERE MateID=? AND MateKey=? AND DEKey=?"), {p_MateID, p_MateKey, p_DEKey}));
+        QStringLiteral("SELECT Price FROM Price WHERE MateID=? AND MateKey=? AND DEKey=?"), {p_MateID, p_MateKey, p_DEKey}));
 }
 
 void WriteUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
@@ -117,7 +110,7 @@ void CreateUserPriceFile(const QString &p_AppPath, const QString &p_FullName)
     const QString source = p_AppPath + kSystemFolder + kUserPriceTemplate;
     if (!QFileInfo::exists(source))
         throw PriceError(QStringLiteral("%1: the user price file template is missing").arg(source));
-    replaceFileWith(source, p_FullName);
+    copyTemplate(source, p_FullName, QStringLiteral("Price"));
 }
 
 void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, const QString &p_AppPath)
@@ -130,7 +123,7 @@ void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, co
     const QString source = ListedFile(p_AppPath + kSystemFolder, p_IndexName);
     if (!QFileInfo::exists(source))
         throw PriceError(QStringLiteral("%1: the empty index template is missing").arg(source));
-    replaceFileWith(source, target, p_Folder);
+    copyTemplate(source, target, QStringLiteral("Index"), p_Folder);
 }
 
 qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QString &p_FileName,
@@ -166,6 +159,21 @@ qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QSt
     return newID;
 }
 
+QString SelectIndexColumns(const dao::Database &p_Index, const QStringList &p_Columns)
+{
+    const QString table = QStringLiteral("Index");
+    const QString quoted = p_Index.quoteTable(table);
+    QStringList present;
+    for (const dao::FieldDef &field : p_Index.fields(table))
+        present << field.name.toLower();
+    QStringList columns;
+    for (const QString &column : p_Columns) {
+        const QString name = QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        columns << (present.contains(column.toLower()) ? name : QStringLiteral("NULL AS ") + name);
+    }
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoted);
+}
+
 QStringList PriceFileSchema(const QString &p_SchemaDir)
 {
     return schemaFiles(p_SchemaDir, {"keyinfo", "pricefile"});
@@ -185,9 +193,13 @@ void CreatePriceTemplates(const QString &p_AppPath, const QString &p_SchemaDir)
 {
     const QString system = p_AppPath + kSystemFolder;
     CreatePath(system);
-    buildFromSchema(system + kUserPriceTemplate, UserPriceFileSchema(p_SchemaDir));
+    // Each built once, in its place: a build that fails leaves the template that was there.
+    const auto build = [](const QString &target, const QStringList &ddlFiles) {
+        m_DBEngine().createDatabaseFromFiles(target, ddlFiles, dao::Engine::Existing::Replace).close();
+    };
+    build(system + kUserPriceTemplate, UserPriceFileSchema(p_SchemaDir));
     for (const QString &name : kIndexNames)
-        buildFromSchema(system + name, IndexDatabaseSchema(p_SchemaDir));
+        build(system + name, IndexDatabaseSchema(p_SchemaDir));
 }
 
 } // namespace qv

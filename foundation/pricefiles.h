@@ -21,6 +21,11 @@ inline const QString kPriceIndexName = QStringLiteral("MatePriceIndex.mdb");
 inline const QStringList kIndexNames = {kPriceIndexName, QStringLiteral("MateIndex.mdb"),
                                         QStringLiteral("DEIndex.mdb")};
 
+// Whether a name from a server's index names a price file of a price folder: a plain name, also
+// once percent-decoded, ending in ".KXJG" (any letter case), and not the index's own name or one
+// whose archive would be the index archive ("MatePriceIndex.*"). Never fails.
+bool IsPriceFileName(const QString &p_Name);
+
 // p_Folder + p_Name. Errors: PriceError naming both when p_Name is not a plain name.
 QString ListedFile(const QString &p_Folder, const QString &p_Name);
 // The price folder of a material library: p_PriceRoot + p_MateKey + "/"; an empty key gives the
@@ -37,10 +42,11 @@ std::optional<double> ReadUserPrice(const dao::Database &p_PriceFile, qint32 p_M
 // Adds the resource's row or sets the price of its first row. Errors: DaoError.
 void WriteUserPrice(const dao::Database &p_PriceFile, qint32 p_MateID, const QString &p_MateKey,
                     const QString &p_DEKey, double p_Price);
-// Makes p_FullName an empty user price file: a copy of p_AppPath + "System/JG.mdb", replacing a
-// file of that name only once the copy is complete. Errors: PriceError naming the file (missing
-// template, a link standing in the target's place, a target that cannot be written; an existing
-// file then stays as it was).
+// Makes p_FullName an empty user price file: a copy of p_AppPath + "System/JG.mdb" by the journal
+// rule of dao::Engine, replacing a file of that name only once the copy is complete.
+// Errors: PriceError naming the file (missing template, a link standing in the target's place, a
+// target that cannot be written or is held by another handle; an existing file then stays as it
+// was).
 void CreateUserPriceFile(const QString &p_AppPath, const QString &p_FullName);
 
 // Copies the empty template p_AppPath + "System/" + p_IndexName into p_Folder when the folder
@@ -57,6 +63,11 @@ void EnsureIndexDatabase(const QString &p_Folder, const QString &p_IndexName, co
 // written then); DaoError for the index database.
 qint32 RegisterPriceFile(const QString &p_Folder, qint32 p_SelectedID, const QString &p_FileName,
                          const QString &p_NodeText, const std::function<qint32(const QString &)> &p_AddNextNode);
+
+// "SELECT <columns> FROM "Index"" naming each of p_Columns, as NULL where the table lacks it: a
+// server's index may lack the published columns, and a downloaded file is read only by the
+// columns the code uses, never with SELECT *. Errors: DaoError when there is no table "Index".
+QString SelectIndexColumns(const dao::Database &p_Index, const QStringList &p_Columns);
 
 // The DDL files, in order, of each kind of database built here, from the schema folder.
 QStringList PriceFileSchema(const QString &p_SchemaDir);

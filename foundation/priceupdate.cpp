@@ -14,8 +14,11 @@
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/updateurl.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/temporaries.h"
+#include "file/wholefile.h"
 #include "ui/dialogservice.h"
+#include "zip/archive.h"
 #include "zip/unzip.h"
 
 #include <QDir>
@@ -28,13 +31,6 @@
 namespace qv {
 
 namespace {
-
-QString withSeparator(const QString &folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
 
 void checkMateKey(const QString &mateKey)
 {
@@ -52,7 +48,7 @@ QString serverFolder(const QString &mateKey)
 // "Temp/升级" and "Temp/升级/材料价格", one level each: the application's "Temp/" must exist.
 void createStagingLevels(const QString &appPath)
 {
-    const QString app = withSeparator(appPath);
+    const QString app = file::folderPath(appPath);
     for (const QString &level : {QStringLiteral("Temp/升级"), QStringLiteral("Temp/升级/材料价格")}) {
         const QString folder = app + level;
         if (!QFileInfo::exists(folder) && !QDir().mkdir(folder))
@@ -73,94 +69,92 @@ bool fetch(const QString &address, const QString &title, const QString &staging)
     return dialog.GetCompleteDownLoad();
 }
 
-// Unpacks the archive into folder and tells whether folder + name now comes from this archive:
-// a file that was there before counts only when the user let it be replaced and the unpacking
-// succeeded, so a file left from an earlier run is never taken for the new one.
+// Unpacks the archive's entry name into folder (nothing else of a server's archive lands beside
+// the files in use) and tells whether folder + name now comes from this archive: a file that was
+// there before counts only when the user let it be replaced and the unpacking succeeded, so a
+// file left from an earlier run is never taken for the new one. A disk too full for the entry
+// is said; any other failure ends silently, as the update's failures do.
 bool unpackFresh(const QString &archive, const QString &folder, const QString &name)
 {
-    QString target = folder;
-    const QString file = withSeparator(folder) + name;
-    const bool existed = QFileInfo::exists(file);
+    const QString dir = file::folderPath(folder);
+    const QString unpacked = dir + name;
+    // A log or journal left beside an earlier unpacked file would be read into this one.
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        QFile::remove(unpacked + QLatin1String(side));
+    const bool existed = QFileInfo::exists(unpacked);
     bool replaced = false;
     const auto ask = [&](const QString &existing) {
         const zip::Replace answer = zip::askReplace(existing);
-        if (answer == zip::Replace::Yes && QFileInfo(existing) == QFileInfo(file))
+        if (answer == zip::Replace::Yes && QFileInfo(existing) == QFileInfo(unpacked))
             replaced = true;
         return answer;
     };
-    const bool unpacked = zip::UnZipFile(archive, target, ask);
-    if (!QFileInfo(file).isFile())
+    bool done = false;
+    if (QFileInfo(dir).isDir() || QDir().mkdir(dir)) {
+        try {
+            zip::Archive zip(archive);
+            done = zip.extractOne(name, dir, ask);
+            if (!done && zip.outOfSpace())
+                ui::warn(name + QStringLiteral("无法解压：磁盘空间不足！\n") + zip.problems().join(QLatin1Char('\n')));
+        } catch (const zip::ZipError &) {
+            return false;
+        }
+    }
+    if (!QFileInfo(unpacked).isFile())
         return false;
-    return !existed || (replaced && unpacked);
+    return !existed || (replaced && done);
 }
 
-// Whether the installed file is held by another handle: a database in use holds a lock, which
-// keeps an exclusive lock from being taken. While held here, no other handle can start reading
-// the old file until it has been replaced.
-class InUseProbe
+// Temporaries our writers left in the update's folders when a run was killed.
+void sweep(const QStringList &folders)
 {
-public:
-    explicit InUseProbe(const QString &file)
-    {
-        const QFileInfo info(file);
-        if (!info.exists())
-            return;
-        if (!info.isWritable()) {
-            m_inUse = true;
-            return;
-        }
-        m_engine.setBusyTimeout(0);
-        try {
-            m_db = m_engine.openDatabase(file);
-            m_db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-            m_locked = true;
-        } catch (const dao::DaoError &e) {
-            // A file that is no database cannot be held as one; a lock shows as "locked" or "busy".
-            const QString detail = e.detail();
-            m_inUse = detail.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-                      || detail.contains(QLatin1String("busy"), Qt::CaseInsensitive);
-            m_db.close();
-        }
-    }
-    ~InUseProbe()
-    {
-        if (m_locked) {
-            try {
-                m_db.execute(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-                // Closing the handle releases the lock all the same.
-            }
-        }
-        m_db.close();
-    }
-    InUseProbe(const InUseProbe &) = delete;
-    InUseProbe &operator=(const InUseProbe &) = delete;
+    for (const QString &folder : folders)
+        file::removeStaleTemporaries(folder);
+}
 
-    bool inUse() const { return m_inUse; }
+// The tables of every price file; a file without them is none, whatever its name.
+const QStringList kPriceFileTables = {QStringLiteral("Price"), QStringLiteral("KeyInfo")};
 
-private:
-    dao::Engine m_engine;
-    dao::Database m_db;
-    bool m_inUse = false;
-    bool m_locked = false;
-};
-
-// Replaces the price file by a complete copy of the unpacked one; false, with the old file kept,
-// when it is in use or cannot be replaced.
+// Replaces the price file by a checked copy of the unpacked one in rollback-journal mode (see
+// dao::Engine); false, with the old file kept, when the copy is no price file, the old one is in
+// use or cannot be replaced. The user is told why, but for a link standing in the file's place.
 bool install(const QString &unpacked, const QString &folder, const QString &fileName)
 {
     const QString target = folder + fileName;
+    const QString inUse = fileName + QStringLiteral("正在使用中，无法更新！");
     try {
-        // Refused before the probe opens the file: a link would take the probe elsewhere as well.
-        CheckWholeFileTarget(target, folder);
-        const InUseProbe probe(target);
-        if (probe.inUse()) {
-            ui::warn(fileName + QStringLiteral("正在使用中，无法更新！"));
-            return false;
-        }
-        ReplaceFileWithCopy(unpacked, target, folder);
+        file::checkTarget(target, folder);
+    } catch (const file::WholeFileError &) {
+        return false;
+    }
+    // A file that may not be written counts as in use, as where the system keeps it from being replaced.
+    const QFileInfo old(target);
+    if (old.exists() && !old.isWritable()) {
+        ui::warn(inUse);
+        return false;
+    }
+    try {
+        m_DBEngine().copyDatabase(unpacked, target, {folder, kPriceFileTables, true});
         return true;
-    } catch (const WholeFileError &) {
+    } catch (const dao::DaoError &e) {
+        using Reason = dao::DaoError::Reason;
+        switch (e.reason()) {
+        case Reason::Busy:
+        case Reason::Locked:
+            ui::warn(inUse);
+            break;
+        case Reason::NotADatabase:
+        case Reason::Damaged:
+        case Reason::TooBig:
+            ui::warn(fileName + QStringLiteral("不是有效的价格文件，未安装！\n") + e.message());
+            break;
+        case Reason::Full:
+            ui::warn(fileName + QStringLiteral("无法安装：磁盘空间不足！\n") + e.message());
+            break;
+        default:
+            ui::warn(fileName + QStringLiteral("无法安装！\n") + e.message());
+            break;
+        }
         return false;
     }
 }
@@ -184,22 +178,24 @@ const QString kIndexArchive = QStringLiteral("MatePriceIndex.rar");
 
 QString PriceStagingFolder(const QString &p_AppPath)
 {
-    return withSeparator(p_AppPath) + QStringLiteral("Temp/升级/材料价格/");
+    return file::folderPath(p_AppPath) + QStringLiteral("Temp/升级/材料价格/");
 }
 
 bool DownloadPriceFile(const QString &p_MateKey, const QString &p_AppPath, const QString &p_DataPath,
                        const QString &p_FileName)
 {
     checkMateKey(p_MateKey);
-    // A name from the server's index that names another folder is never fetched or installed.
-    if (!IsPlainName(p_FileName))
+    // A name from the server's index that names another folder, the index itself or no price
+    // file is never fetched or installed.
+    if (!IsPriceFileName(p_FileName))
         return false;
     const QString archiveName = GetFileNameNoExt(p_FileName) + QStringLiteral(".rar");
     const QString staging = PriceStagingFolder(p_AppPath);
     const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
-    const QString priceFolder = PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey);
+    const QString priceFolder = PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey);
 
     createStagingLevels(p_AppPath);
+    sweep({staging, unpackFolder, priceFolder});
     if (!fetch(serverFolder(p_MateKey) + archiveName, QStringLiteral("下载 ") + p_FileName, staging))
         return false;
     const QString archive = staging + archiveName;
@@ -221,9 +217,10 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
     const QString unpackFolder = staging + p_MateKey + QLatin1Char('/');
     const QString unpackedIndex = unpackFolder + kPriceIndexName;
     const QString localIndex =
-        PriceFolder(withSeparator(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
+        PriceFolder(file::folderPath(p_DataPath) + kPriceRootName, p_MateKey) + kPriceIndexName;
 
     createStagingLevels(p_AppPath);
+    sweep({staging, unpackFolder, file::folderPath(GetFilePath(localIndex))});
     if (!fetch(serverFolder(p_MateKey) + kIndexArchive, QStringLiteral("下载价格目录"), staging))
         return;
     const QString archive = staging + kIndexArchive;
@@ -242,13 +239,24 @@ void UpdatePriceFiles(const QString &p_MateKey, const QString &p_AppPath, const 
     list.Show();
 
     QStringList installed;
+    QSet<QString> fetched;
     for (int i = 1; i <= list.GetUpdateCount(); ++i) {
         const QString name = list.GetUpdateName(i);
+        // A file the index lists twice (letter case aside, as the index compares names) is one file.
+        if (fetched.contains(name.toCaseFolded()))
+            continue;
+        fetched.insert(name.toCaseFolded());
         if (DownloadPriceFile(p_MateKey, p_AppPath, p_DataPath, name))
             installed.append(name);
     }
-    if (!installed.isEmpty())
-        MergeUpdatedIndex(OpenDB(unpackedIndex), OpenDB(localIndex), installed);
+    if (!installed.isEmpty()) {
+        try {
+            MergeUpdatedIndex(OpenUntrustedDB(unpackedIndex), OpenDB(localIndex), installed);
+        } catch (const dao::DaoError &e) {
+            // The files are in place; their rows are not, and the user is told why.
+            ui::warn(QStringLiteral("价格目录未能更新，已安装的价格文件在目录中没有列出！\n") + e.message());
+        }
+    }
     ui::warn(QStringLiteral("完成[ %1 ]个价格文件的更新").arg(installed.size()));
 }
 
@@ -264,14 +272,14 @@ QVariant valueOf(const dao::Recordset &rs, const QString &field)
 
 // The names of the groups above a server row, top first; the walk stops at a missing parent, a
 // parent seen before, or after kMaxLevel steps.
-QVariantList groupChain(const dao::Database &server, const QString &table, QVariant parentID)
+QVariantList groupChain(const dao::Database &server, QVariant parentID)
 {
+    const QString select = SelectIndexColumns(server, {QStringLiteral("Name"), QStringLiteral("ParentID")});
     QVariantList chain;
     QSet<QString> seen;
     while (chain.size() < frmPub_DownLoad_Price::kMaxLevel && !seen.contains(dao::text(parentID))) {
         seen.insert(dao::text(parentID));
-        const dao::Recordset parent =
-            server.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE ID=?").arg(table), {parentID});
+        const dao::Recordset parent = server.openRecordset(select + QStringLiteral(" WHERE ID=?"), {parentID});
         if (parent.eof())
             break;
         chain.prepend(valueOf(parent, QStringLiteral("Name")));
@@ -297,7 +305,8 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
                       const QStringList &p_UpdatedFiles)
 {
     const QString index = QStringLiteral("Index");
-    const QString serverTable = p_ServerIndex.quoteTable(index);
+    // Only the columns taken over are read from the server's index.
+    const QString serverRow = SelectIndexColumns(p_ServerIndex, QStringList{QStringLiteral("ParentID")} + kCopiedColumns);
     const QString localTable = p_LocalIndex.quoteTable(index);
     QStringList columns; // the copied columns the local index has, quoted
     for (const QString &column : kCopiedColumns) {
@@ -312,8 +321,7 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
         if (name.isEmpty() || done.contains(name.toCaseFolded()))
             continue;
         done.insert(name.toCaseFolded());
-        const dao::Recordset row = p_ServerIndex.openRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE WithFileName=?").arg(serverTable), {name});
+        const dao::Recordset row = p_ServerIndex.openRecordset(serverRow + QStringLiteral(" WHERE WithFileName=?"), {name});
         if (row.eof())
             continue;
         QVariantList values;
@@ -337,7 +345,7 @@ int MergeUpdatedIndex(const dao::Database &p_ServerIndex, const dao::Database &p
         }
 
         qint64 parent = 0;
-        for (const QVariant &group : groupChain(p_ServerIndex, serverTable, valueOf(row, QStringLiteral("ParentID")))) {
+        for (const QVariant &group : groupChain(p_ServerIndex, valueOf(row, QStringLiteral("ParentID")))) {
             const dao::Recordset found = p_LocalIndex.openRecordset(
                 QStringLiteral("SELECT ID FROM %1 WHERE ParentID=? AND Name=? AND (WithFileName IS NULL OR WithFileName='')")
                     .arg(localTable),

@@ -4,7 +4,8 @@
 #include "dao/recordset.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
-#include "foundation/wholefile.h"
+#include "file/folderpath.h"
+#include "file/wholefile.h"
 #include "ui/dialogservice.h"
 
 #include <QFileInfo>
@@ -14,9 +15,9 @@ namespace qv {
 namespace {
 
 // A refusal names the row as a bad name does; a failed write keeps the layer's wording.
-dao::DaoError asDaoError(const WholeFileError &p_Error, const QString &p_Row)
+dao::DaoError asDaoError(const file::WholeFileError &p_Error, const QString &p_Row)
 {
-    if (p_Error.failure() == WholeFileError::Failure::Refused)
+    if (p_Error.failure() == file::WholeFileError::Failure::Refused)
         return dao::DaoError(p_Error.fileName(), p_Row, p_Error.cause());
     return dao::DaoError(p_Error.fileName(), QString(),
                          QStringLiteral("cannot write the file (%1)").arg(p_Error.cause()));
@@ -26,9 +27,7 @@ dao::DaoError asDaoError(const WholeFileError &p_Error, const QString &p_Row)
 
 void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_Delete, bool p_NoAsk)
 {
-    QString folder = QString(p_Path).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString folder = file::folderPath(p_Path);
     const dao::Database db = OpenDB(p_DBFullName);
     dao::Recordset rs = db.openTable(QStringLiteral("WithData"));
     for (; !rs.eof(); rs.moveNext()) {
@@ -48,12 +47,13 @@ void ExtractWithData(const QString &p_Path, const QString &p_DBFullName, bool p_
         const QString target = folder + fileName;
         try {
             // Refused before the question, so nobody is asked to overwrite what cannot be.
-            CheckWholeFileTarget(target, folder);
+            file::checkTarget(target, folder);
             if (QFileInfo::exists(target) && !p_NoAsk
                 && !ui::confirm(QStringLiteral("导入的文件[") + fileName + QStringLiteral("]已经存在，是否覆盖！")))
                 continue;
-            ReplaceFileWhole(target, bytes.toByteArray(), folder);
-        } catch (const WholeFileError &e) {
+            // Carried files are price files: put in place by the journal rule like any other copy.
+            m_DBEngine().installDatabaseBytes(bytes.toByteArray(), target, {folder, {}, false});
+        } catch (const file::WholeFileError &e) {
             throw asDaoError(e, row);
         }
     }

@@ -174,8 +174,9 @@ SqlQuery GetSQL_MateAnalyz(short p_WorkID, qint32 p_NodeID, qint32 p_MateID, con
 void ClearAnalyzState_First(const dao::Database &p_DB, short p_WorkID, qint32 p_MateID,
                             const QString &p_MateKey, const QString &p_DEKey)
 {
+    // A state already beginning with "0" stays as it is: leaving its row alone writes no page.
     p_DB.execute(QStringLiteral("UPDATE Items SET AnalyzState='0'||substr(AnalyzState,2) "
-                                "WHERE length(ifnull(AnalyzState,''))>0 AND ")
+                                "WHERE ifnull(substr(AnalyzState,1,1),'') NOT IN ('','0') AND ")
                      + kUsedByResource,
                  {p_WorkID, p_MateID, p_MateKey, p_DEKey});
 }

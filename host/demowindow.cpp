@@ -3,6 +3,8 @@
 #include "calcmodepane.h"
 #include "cataloguepane.h"
 #include "eventlog.h"
+#include "feedialogspane.h"
+#include "feetablepane.h"
 #include "matepane.h"
 #include "workinfopane.h"
 
@@ -121,13 +123,19 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     work->setStretchFactor(0, 1);
     work->setSizes({1000, 280});
 
+    auto *feePane = new QWidget;
+    m_feeTable = new FeeTablePane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
+    paneLayout(feePane, QStringLiteral("费用表"), QStringLiteral("hedFeeTable"))->addWidget(m_feeTable, 1);
+
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(body);
     split->addWidget(work);
+    split->addWidget(feePane);
     split->addWidget(logPane);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 400, 140});
+    split->setSizes({240, 300, 200, 110});
     // The project information of the current work, a column of the top row.
     auto *infoPane = new QWidget;
     m_workInfo = new WorkInfoPane(
@@ -313,6 +321,10 @@ QWidget *DemoWindow::buildFindPane()
     m_pickedFile->setObjectName(QStringLiteral("lblPickedFile"));
     pickLayout->addWidget(m_pickedFile, 1);
     layout->addWidget(pickRow);
+    layout->addWidget(paneHeader(QStringLiteral("费用对话框"), QStringLiteral("hedFeeDialogs"), pane));
+    m_feeDialogs = new FeeDialogsPane(
+        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); }, pane);
+    layout->addWidget(m_feeDialogs);
     layout->addStretch(1);
     pane->setMinimumWidth(240);
     return pane;
@@ -387,6 +399,8 @@ void DemoWindow::setWork(short p_WorkID)
     m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);
     m_workInfo->setWork(p_WorkID);
+    m_feeTable->setWork(p_WorkID);
+    m_feeDialogs->setWork(p_WorkID);
     m_log->note(QStringLiteral("当前工作 %1 (WorkID=%2, DEKey=%3)").arg(name).arg(p_WorkID).arg(deKey));
 }
 

@@ -15,6 +15,8 @@ namespace qv::demo {
 class CalcModePane;
 class CataloguePane;
 class EventLog;
+class FeeDialogsPane;
+class FeeTablePane;
 class MatePane;
 class WorkInfoPane;
 
@@ -57,6 +59,8 @@ private:
     short m_work = 0;
     QLabel *m_pickedFile = nullptr;
     CalcModePane *m_calcMode = nullptr;
+    FeeDialogsPane *m_feeDialogs = nullptr;
+    FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
     WorkInfoPane *m_workInfo = nullptr;
     QString m_pickedName;   // index name of the last file chosen, preselected next time

@@ -8,6 +8,7 @@
 #include "dao/tablerows.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
+#include "foundation/numbers.h"
 #include "foundation/workdb.h"
 
 #include <QFile>
@@ -20,6 +21,8 @@ namespace qv::demo {
 namespace {
 
 using com::InvokeKind;
+
+constexpr int TextMatrix = 130; // of the grid
 
 void put(QWidget *control, const char *member, const QVariant &value)
 {
@@ -74,11 +77,27 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
     } else {
         leftLayout->addWidget(absent(QStringLiteral("节点树控件 Qv_Tree.QvTree 尚不可用"), left), 1);
     }
-    m_grid = p_Place(QStringLiteral("Qv_MateTable.QvMateTable"), QStringLiteral("mateTable"), split);
-    if (!m_grid)
-        absent(QStringLiteral("工料机控件 Qv_MateTable.QvMateTable 尚不可用"), split);
-    else
+    auto *right = new QWidget(split);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    m_grid = p_Place(QStringLiteral("Qv_MateTable.QvMateTable"), QStringLiteral("mateTable"), right);
+    if (!m_grid) {
+        rightLayout->addWidget(absent(QStringLiteral("工料机控件 Qv_MateTable.QvMateTable 尚不可用"), right), 1);
+    } else {
         put(m_grid, "CanEdit", true);
+        rightLayout->addWidget(m_grid, 1);
+        m_subtotals = new QLabel(right);
+        m_subtotals->setObjectName(QStringLiteral("lblSubtotals"));
+        m_subtotals->setContentsMargins(6, 2, 6, 2);
+        // The line takes the width the grid has and asks for none of its own, wrapping in a narrow pane.
+        m_subtotals->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_subtotals->setWordWrap(true);
+        rightLayout->addWidget(m_subtotals);
+        // The grid commits an edit in its own handler, which runs first; the line follows it.
+        if (QWidget *cells = m_grid->findChild<QWidget *>(QStringLiteral("F")))
+            com::connectEvent(cells, QStringLiteral("afterEdit"), this, [this](QVariantList &) { showSubtotals(); });
+    }
     split->setStretchFactor(1, 1);
     split->setSizes({260, 900});
     layout->addWidget(split, 1);
@@ -128,6 +147,40 @@ void MatePane::load(bool p_LoadNode)
     } catch (const std::exception &e) {
         m_note(QStringLiteral("LoadMate 失败: %1").arg(QString::fromUtf8(e.what())));
     }
+    showSubtotals();
+}
+
+QString MatePane::subtotalText() const
+{
+    return m_subtotals ? m_subtotals->text() : QString();
+}
+
+void MatePane::showSubtotals()
+{
+    QWidget *cells = m_grid ? m_grid->findChild<QWidget *>(QStringLiteral("F")) : nullptr;
+    if (!cells || !m_subtotals)
+        return;
+    const auto text = [cells](int row, int col) {
+        return com::invoke(cells, TextMatrix, InvokeKind::PropertyGet, {row, col}).toString();
+    };
+    const int rows = cells->property("Rows").toInt(), cols = cells->property("Cols").toInt();
+    int difference = -1;
+    for (int c = 1; c < cols && difference < 0; ++c)
+        if (text(0, c) == QStringLiteral("差额"))
+            difference = c;
+    const QString kinds[3] = {QStringLiteral("人工小计"), QStringLiteral("材料小计"), QStringLiteral("机械小计")};
+    double sums[3] = {};
+    bool any = false;
+    for (int r = 1; r < rows && difference > 0; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (text(r, 3) == kinds[k]) {
+                sums[k] += Val(text(r, difference));
+                any = true;
+            }
+    m_subtotals->setText(any ? QStringLiteral("价差小计：人工 %1　材料 %2　机械 %3")
+                                   .arg(FormatNumber(sums[0], u"0.00"), FormatNumber(sums[1], u"0.00"),
+                                        FormatNumber(sums[2], u"0.00"))
+                             : QStringLiteral("此列表无价差小计"));
 }
 
 void MatePane::loadTree()

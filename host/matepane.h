@@ -1,9 +1,12 @@
 #pragma once
 // The demo's resource-price pane: the current work's item tree beside its resource grid, placed
 // by their programmatic identifiers. A click on an item node loads that item's resources; the
-// button above the tree loads the whole work again. It writes nothing to the sample.
+// button above the tree loads the whole work again. The grid commits every edit to the sample's
+// work database; the line below it sums the grid's price-difference subtotals, read from the
+// grid after each load and edit, so that an edited price shows what it changed.
 #include "samplebuilder.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -23,6 +26,7 @@ public:
 
     QWidget *tree() const { return m_tree; }
     QWidget *grid() const { return m_grid; }
+    QString subtotalText() const;
 
     // The item tree of the work and its whole resource list. Failures are noted; it never fails.
     void setWork(short p_WorkID);
@@ -32,11 +36,14 @@ public:
 private:
     void loadTree();
     void load(bool p_LoadNode);
+    // The price differences of the grid's labour, material and machinery subtotal rows.
+    void showSubtotals();
 
     sample::SampleFolders m_sample;
     Note m_note;
     QWidget *m_tree = nullptr;
     QWidget *m_grid = nullptr;
+    QLabel *m_subtotals = nullptr;
     QTemporaryDir m_dir; // the item tree of the current work, as a tree table the tree control reads
     short m_work = 0;
 };

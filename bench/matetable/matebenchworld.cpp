@@ -4,6 +4,8 @@
 #include "dao/transaction.h"
 #include "foundation/paths.h"
 
+#include <QFile>
+
 namespace {
 
 QString schema(const char *name)
@@ -30,7 +32,7 @@ const char *const kKinds[] = {"R", "C", "C", "C", "J", "CC", "ZC", "C", "C", "J"
 
 } // namespace
 
-MateBenchWorld::MateBenchWorld()
+MateBenchWorld::MateBenchWorld(Size size)
 {
     const QString app = m_dir.path() + QStringLiteral("/程序/");
     const QString data = m_dir.path() + QStringLiteral("/造价资料/");
@@ -65,7 +67,7 @@ MateBenchWorld::MateBenchWorld()
         b.commit();
     }
 
-    const qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
+    qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
     keys(work, {{"EditKind", "GCLQD"}, {"计税方式1", "一般增值税"}, {"税率标准1", "2019"}, {"除税位数1", "2"},
                 {"UnitWorkSecondKind_1", "土建"}, {"MateCalcKey", "原价|运费"}});
     qv::dao::Transaction t(work);
@@ -74,9 +76,9 @@ MateBenchWorld::MateBenchWorld()
                                 "VALUES (1, 'DE1', 3, '定额价|地区价|市场价', 'base.KXJG|region.KXJG|market.KXJG', 'DE|DQ|SC')"));
     work.execute(QStringLiteral("INSERT INTO Items (ID, WorkID, ParentID, \"Level\", OCode, TableClass, ProjectKind, Num) "
                                 "VALUES (1, 1, 0, 1, 1, '1', 'Node', 1)"));
-    for (int item = 0; item < kItems; ++item)
-        work.execute(QStringLiteral("INSERT INTO Items (ID, WorkID, ParentID, \"Level\", OCode, TableClass, ProjectKind, Num) "
-                                    "VALUES (?, 1, 1, 2, ?, '1', 'DE', 10)"),
+    for (int item = 0; item < size.items; ++item)
+        work.execute(QStringLiteral("INSERT INTO Items (ID, WorkID, ParentID, \"Level\", OCode, TableClass, ProjectKind, Num, "
+                                    "AnalyzState) VALUES (?, 1, 1, 2, ?, '1', 'DE', 10, '1abc')"),
                      {item + 2, item + 2});
     int oCode = 0;
     for (int lib = 1; lib <= kLibraries; ++lib) {
@@ -89,6 +91,8 @@ MateBenchWorld::MateBenchWorld()
             work.execute(QStringLiteral("INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, "
                                             "NoSJPrice, SLCoe, TranKind) VALUES (1, ?, ?, 'DE1', 'SC', ?, ?, ?, 13, 0)"),
                          {id, key, 100.0 + id % 89, 113.0 + id % 89, 100.0 + id % 89});
+            work.execute(QStringLiteral("INSERT INTO MateInfo (WorkID, MateID, MateKey, DEKey, Price_SC) VALUES (1, ?, ?, 'DE1', ?)"),
+                         {id, key, 100.0 + id % 89});
             if (id % 10 == 0)
                 work.execute(QStringLiteral("INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, Price) "
                                             "VALUES (1, ?, ?, 'DE1', 'JS', 120)"),
@@ -99,15 +103,22 @@ MateBenchWorld::MateBenchWorld()
                              {id, key});
         }
     }
-    // The node-level analysis: five resources per quota item, each resource used by ten items.
-    for (int item = 0; item < kItems; ++item)
-        for (int k = 0; k < kPerItem; ++k) {
-            const int n = (item * kPerItem + k) % (kLibraries * kPerLibrary);
+    // The node-level analysis: the resources of each quota item in turn, so that each resource is
+    // used by items all over the work.
+    for (int item = 0, n = 0; item < size.items; ++item)
+        for (int k = 0; k < size.perItem(item); ++k, n = (n + 1) % (kLibraries * kPerLibrary)) {
             work.execute(QStringLiteral("INSERT INTO Mate_Analyz (WorkID, NodeID, MateID, MateKey, DEKey, Number, OCode) "
                                         "VALUES (1, ?, ?, ?, 'DE1', 0.5, ?)"),
                          {item + 2, n % kPerLibrary + 1, QStringLiteral("L%1").arg(n / kPerLibrary + 1), n});
         }
     t.commit();
+    work.close();
+    QFile::copy(workDB(), floorDB());
+}
+
+QString MateBenchWorld::floorDB() const
+{
+    return m_dir.path() + QStringLiteral("/工程-floor.mdb");
 }
 
 QString MateBenchWorld::workDB() const
@@ -131,6 +142,12 @@ qv::mate::MateContext MateBenchWorld::context(qint32 nodeID) const
 
 const MateBenchWorld &benchWorld()
 {
-    static const MateBenchWorld world;
+    static const MateBenchWorld world(MateBenchWorld::loadSize());
+    return world;
+}
+
+const MateBenchWorld &editWorld()
+{
+    static const MateBenchWorld world(MateBenchWorld::editSize());
     return world;
 }

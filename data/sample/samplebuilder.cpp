@@ -2,14 +2,16 @@
 
 #include "samplecalcmode.h"
 #include "samplecatalogue.h"
-#include "samplemate.h"
 #include "samplefee.h"
+#include "samplefeefiles.h"
+#include "samplemate.h"
 #include "sampleresources.h"
 #include "samplesupplier.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
 
 #include "dao/tablerows.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -177,9 +179,7 @@ void BuildSampleDatabase(const QString &p_FullName, const QStringList &p_Schema,
 SampleFolders SampleLayout(const QString &p_Root)
 {
     SampleFolders f;
-    f.root = QString(p_Root).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!f.root.endsWith(QLatin1Char('/')))
-        f.root += QLatin1Char('/');
+    f.root = file::folderPath(p_Root);
     f.appPath = f.root + QStringLiteral("程序/");
     f.dataPath = f.root + QStringLiteral("造价资料/");
     f.workDBFullName = f.root + QStringLiteral("示例办公楼工程.mdb");
@@ -219,6 +219,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
+    BuildSampleFeeFiles(f, p_SchemaDir);
     BuildSupplierPrices(f);
     return f;
 }

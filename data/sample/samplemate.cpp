@@ -3,12 +3,12 @@
 #include "sampleresources.h"
 
 #include "dao/tablerows.h"
+#include "file/wholefile.h"
 #include "foundation/keyinfo.h"
 #include "foundation/mateprice.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
 #include "foundation/pricefiles.h"
-#include "foundation/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -203,7 +203,7 @@ void writeEditIcon(const SampleFolders &p_F)
     icon.save(&buffer, "ICO");
     const QString folder = p_F.appPath + QStringLiteral("System/Ico/Edit/");
     CreatePath(folder);
-    ReplaceFileWhole(folder + QStringLiteral("Edit.ico"), bytes, folder);
+    file::replaceFileWhole(folder + QStringLiteral("Edit.ico"), bytes, folder);
 }
 
 // The rows of work 4, its analysis summed from the quota items into their bill items and the work.

@@ -21,7 +21,7 @@ QStringList MateSampleFiles(const SampleFolders &p_F);
 
 // Builds them into a sample whose libraries, price files and work database BuildSample has just
 // built (the work database with the tables of workdb_mate.sql). Files of this part that exist
-// are replaced. Errors: dao::DaoError (an unreadable DDL file, a write that fails), WholeFileError
+// are replaced. Errors: dao::DaoError (an unreadable DDL file, a write that fails), file::WholeFileError
 // (the icon cannot be written), std::out_of_range (a row names a resource the catalogue lacks).
 void BuildMateSample(const SampleFolders &p_F, const QString &p_SchemaDir);
 

@@ -31,6 +31,8 @@ CREATE TABLE Items (
     LinkItemsID LONG DEFAULT 0
 );
 CREATE INDEX Items_Work ON Items (WorkID, ParentID);
+-- The fee classes of a work, listed at every load of the fee table, from the index alone.
+CREATE INDEX Items_WorkFeeClass ON Items (WorkID, QFClass);
 
 -- One row per resource and analysed node; NodeID 0 is the work-level row with the flags.
 CREATE TABLE Mate_Analyz (

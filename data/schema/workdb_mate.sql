@@ -24,3 +24,15 @@ CREATE TABLE MS (
     Number DOUBLE
 );
 CREATE INDEX MS_Mix ON MS (WorkID, MixMateID, MateKey);
+
+-- Settings of a work per quota library: one row per WorkID, Key and DEKey. The only Key is
+-- "DefaultMachMDB", whose Value is the file name of the work's default machine database in the
+-- data folder's "养路费车船税标准/".
+CREATE TABLE WorkSetup (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    WorkID SMALLINT,
+    "Key" TEXT(50) COLLATE NOCASE,
+    DEKey TEXT(50) COLLATE NOCASE,
+    "Value" TEXT(255) COLLATE NOCASE
+);
+CREATE INDEX WorkSetup_Key ON WorkSetup (WorkID, "Key", DEKey);

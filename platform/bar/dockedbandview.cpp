@@ -80,6 +80,20 @@ QAction *DockedBandView::actionBefore(int index) const
     return nullptr;
 }
 
+namespace {
+
+// A box given a width keeps it: it neither grows nor makes its tool take the band's spare room,
+// so its caption stays beside it.
+void fixWidth(QWidget *box, int width)
+{
+    if (width <= 0)
+        return;
+    box->setFixedWidth(width);
+    box->setSizePolicy(QSizePolicy::Fixed, box->sizePolicy().verticalPolicy());
+}
+
+} // namespace
+
 QWidget *DockedBandView::boxWidget(Tool *tool, ToolView &view)
 {
     auto *box = new QWidget;
@@ -184,15 +198,13 @@ void DockedBandView::syncTool(Tool *tool)
         }
         view.combo->setCurrentIndex(tool->listIndex());
         view.combo->setEnabled(tool->isEnabled());
-        if (tool->width() > 0)
-            view.combo->setFixedWidth(tool->width());
+        fixWidth(view.combo, tool->width());
     }
     if (view.edit) {
         if (view.edit->text() != tool->text())
             view.edit->setText(tool->text());
         view.edit->setEnabled(tool->isEnabled());
-        if (tool->width() > 0)
-            view.edit->setFixedWidth(tool->width());
+        fixWidth(view.edit, tool->width());
     }
     if (!view.caption && !action->isSeparator()) {
         action->setText(tool->caption());

@@ -2,10 +2,10 @@
 
 #include "com/comerror.h"
 #include "com/picture.h"
+#include "file/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -260,16 +260,19 @@ bool PropertyBag::operator==(const PropertyBag &other) const
 
 void PropertyBag::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ComError(ComError::Code::FileError, QStringLiteral("%1: cannot write the property bag: %2").arg(path, file.errorString()));
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     writeBag(xml, m_items);
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw ComError(ComError::Code::FileError, QStringLiteral("%1: cannot write the property bag: %2").arg(path, file.errorString()));
+    try {
+        file::replaceFileWhole(path, bytes);
+    } catch (const file::WholeFileError &e) {
+        throw ComError(ComError::Code::FileError, QStringLiteral("%1: cannot write the property bag: %2").arg(path, e.cause()));
+    }
 }
 
 PropertyBag PropertyBag::load(const QString &path)

@@ -73,6 +73,36 @@ void bindOne(sqlite3_stmt *stmt, int index, const QVariant &v)
 
 } // namespace
 
+DaoError::Reason reasonOf(int resultCode)
+{
+    using Reason = DaoError::Reason;
+    switch (resultCode & 0xFF) {
+    case SQLITE_BUSY:
+        return Reason::Busy;
+    case SQLITE_LOCKED:
+        return Reason::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Reason::ReadOnly;
+    case SQLITE_NOTADB:
+        return Reason::NotADatabase;
+    case SQLITE_CORRUPT:
+        return Reason::Damaged;
+    case SQLITE_CONSTRAINT:
+        return Reason::Constraint;
+    case SQLITE_IOERR:
+        return Reason::IO;
+    case SQLITE_FULL:
+        return Reason::Full;
+    case SQLITE_TOOBIG:
+        return Reason::TooBig;
+    case SQLITE_CANTOPEN:
+        return Reason::CannotOpen;
+    default:
+        return Reason::Other;
+    }
+}
+
 QString quoteIdentifier(const QString &name)
 {
     QString q = name;
@@ -118,12 +148,17 @@ QString Connection::lastError() const
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is closed");
 }
 
-void Connection::fail(const QString &object, const QString &detail) const
+DaoError::Reason Connection::lastReason() const
 {
-    throw DaoError(m_fileName, object, detail);
+    return m_db ? reasonOf(sqlite3_extended_errcode(m_db)) : DaoError::Reason::Other;
 }
 
-void Connection::failSql(const QString &sql) const { fail(sqlForMessage(sql), lastError()); }
+void Connection::fail(const QString &object, const QString &detail, DaoError::Reason reason) const
+{
+    throw DaoError(m_fileName, object, detail, reason);
+}
+
+void Connection::failSql(const QString &sql) const { fail(sqlForMessage(sql), lastError(), lastReason()); }
 
 qint64 Connection::execute(const QString &sql, const QVariantList &params)
 {
@@ -154,7 +189,7 @@ void Connection::executeScript(const QString &sql)
             const QString text = QString::fromUtf8(start, static_cast<int>(tail - start));
             const QString message = lastError();
             sqlite3_finalize(stmt);
-            fail(sqlForMessage(text), message);
+            fail(sqlForMessage(text), message, reasonOf(rc));
         }
         sqlite3_finalize(stmt);
     }
@@ -300,11 +335,41 @@ void Connection::giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept
 
 qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(handle()); }
 
-bool Connection::rowExists(const QString &table, qint64 rowid) const
+bool Connection::rowExists(const QString &table, const QString &rowidName, qint64 rowid) const
 {
-    Statement st(*this, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quoteIdentifier(table)));
+    Statement st(*this, QStringLiteral("SELECT 1 FROM %1 WHERE %2=?").arg(quoteIdentifier(table), rowidName));
     st.bind({rowid});
     return st.step();
+}
+
+Connection::RowKey Connection::rowKey(const QString &table) const
+{
+    Statement st(*this, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+    st.bind({table});
+    QStringList declared;
+    QStringList keys;
+    QString integerKey;
+    while (st.step()) {
+        const QString name = st.column(0).toString();
+        declared << name.toLower();
+        if (st.column(2).toInt() > 0) {
+            keys << name;
+            if (st.column(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                integerKey = name;
+        }
+    }
+    RowKey key;
+    if (keys.size() == 1 && keys.first() == integerKey)
+        key.counter = integerKey;
+    for (const char *name : {"_rowid_", "rowid", "oid"}) {
+        if (!declared.contains(QLatin1String(name))) {
+            key.name = QLatin1String(name);
+            return key;
+        }
+    }
+    if (!key.counter.isEmpty())
+        key.name = quoteIdentifier(key.counter);
+    return key;
 }
 
 void Connection::ensureFieldPropertyTable()
@@ -322,7 +387,7 @@ Statement::Statement(const Connection &connection, const QString &sql) : m_conne
     connection.handle(); // raises for a closed handle
     QString error;
     if (!prepare(sql, &error))
-        connection.fail(sqlForMessage(sql), error);
+        connection.fail(sqlForMessage(sql), error, connection.lastReason());
 }
 
 Statement::Statement(const Connection &connection, const QString &sql, std::nothrow_t) noexcept
@@ -390,7 +455,7 @@ bool Statement::step()
         return false;
     const QString message = m_connection.lastError();
     sqlite3_reset(m_stmt);
-    m_connection.fail(sqlForMessage(m_sql), message);
+    m_connection.fail(sqlForMessage(m_sql), message, reasonOf(rc));
 }
 
 int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }

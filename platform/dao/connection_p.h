@@ -1,6 +1,7 @@
 #pragma once
 // Private to the dao layer: the SQLite handle of one open database and the prepared statement.
 // Not for use outside platform/dao; the public headers never show sqlite3 types.
+#include "dao/daoerror.h"
 #include "dao/fielddef.h"
 #include "dao/indexdef.h"
 
@@ -33,9 +34,12 @@ public:
     sqlite3 *handle() const;
     void close() noexcept;
 
-    // The engine's last message for this handle.
+    // The engine's last message and reason for this handle.
     QString lastError() const;
-    [[noreturn]] void fail(const QString &object, const QString &detail) const;
+    DaoError::Reason lastReason() const;
+    [[noreturn]] void fail(const QString &object, const QString &detail,
+                           DaoError::Reason reason = DaoError::Reason::Other) const;
+    // The engine's last error, with its reason.
     [[noreturn]] void failSql(const QString &sql) const;
 
     qint64 execute(const QString &sql, const QVariantList &params = {});
@@ -54,7 +58,18 @@ public:
     void ensureFieldPropertyTable();
 
     qint64 lastInsertRowId() const;
-    bool rowExists(const QString &table, qint64 rowid) const;
+    // Whether the row whose id (named as rowidName names it) is rowid exists.
+    bool rowExists(const QString &table, const QString &rowidName, qint64 rowid) const;
+
+    // How statements name a row of a table: the first of "_rowid_", "rowid" and "oid" that no
+    // column of the table declares, else its counter (the INTEGER PRIMARY KEY) quoted; "" when
+    // no name is left. counter is the counter column's name, "" when the table has none.
+    struct RowKey
+    {
+        QString name;
+        QString counter;
+    };
+    RowKey rowKey(const QString &table) const;
 
     // Prepared statements kept for reuse by their SQL text (callers repeat the same text with
     // other bound values); a taken statement is out of the cache until it is given back.
@@ -62,6 +77,8 @@ public:
     void giveBack(const QString &sql, sqlite3_stmt *stmt) const noexcept;
 
     int transactionDepth = 0;
+    // The wait for another handle's lock this handle was opened with (milliseconds).
+    int busyTimeoutMs = 0;
     // Highest counter number handed out by addNew per table (lower-case name), so two pending
     // new records of one handle never announce the same number.
     QHash<QString, qint64> reservedCounters;
@@ -108,6 +125,9 @@ private:
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
 };
+
+// The reason of an engine result code (primary or extended).
+DaoError::Reason reasonOf(int resultCode);
 
 // "name" quoted as an SQL identifier.
 QString quoteIdentifier(const QString &name);

@@ -15,9 +15,9 @@ std::string compose(const QString &fileName, const QString &object, const QStrin
 }
 } // namespace
 
-DaoError::DaoError(const QString &fileName, const QString &object, const QString &detail)
+DaoError::DaoError(const QString &fileName, const QString &object, const QString &detail, Reason reason)
     : std::runtime_error(compose(fileName, object, detail)), m_fileName(fileName), m_object(object),
-      m_detail(detail)
+      m_detail(detail), m_reason(reason)
 {
 }
 

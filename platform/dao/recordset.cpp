@@ -106,11 +106,15 @@ std::vector<std::pair<qsizetype, qsizetype>> orderByNumbers(const QString &sql)
     return numbers;
 }
 
-// A SELECT that may be written back: the rowid is fetched alongside as a first column, and the
+// The names under which the engine knows a row's id; a declared column of one of them hides it.
+const char *const kRowidNames[] = {"_rowid_", "rowid", "oid"};
+
+// A SELECT that may be written back: the row id is fetched alongside as a first column (as
+// rowidName), and the
 // column numbers of its ORDER BY move up by one to keep naming the same columns. DISTINCT,
 // compound selects and joins make that statement fail to prepare or name other tables; GROUP BY
 // would pair a row with an arbitrary rowid, so it is ruled out here.
-QString withRowid(const QString &sql)
+QString withRowid(const QString &sql, const QString &rowidName)
 {
     static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
     const auto m = select.match(sql);
@@ -124,7 +128,7 @@ QString withRowid(const QString &sql)
         if (ok && n >= 1) // 0 and beyond-range numbers stay the errors they are
             renumbered.replace(it->first, it->second, QString::number(n + 1));
     }
-    return renumbered.left(m.capturedEnd()) + QStringLiteral("rowid AS ") + kRowidColumn + QStringLiteral(", ")
+    return renumbered.left(m.capturedEnd()) + rowidName + QStringLiteral(" AS ") + kRowidColumn + QStringLiteral(", ")
            + renumbered.mid(m.capturedEnd());
 }
 
@@ -175,6 +179,7 @@ struct Recordset::Data
     QString sql;
     QVector<FieldInfo> fields;
     QString table; // set when the recordset can be written back
+    QString rowidName; // how its statements name a row: "_rowid_", another name of the row id, or the counter
     int counter = -1;
     std::vector<Row> rows;
     size_t pos = 0;
@@ -253,7 +258,7 @@ struct Recordset::Data
     // The row as stored now (after defaults and type conversion by the engine).
     QVector<QVariant> reread(qint64 rowid) const
     {
-        Statement st(open(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(columnList(), quoteIdentifier(table)));
+        Statement st(open(), QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(columnList(), quoteIdentifier(table), rowidName));
         st.bind({rowid});
         QVector<QVariant> values(fields.size());
         if (st.step())
@@ -273,7 +278,7 @@ struct Recordset::Data
             if (seq.step())
                 next = seq.column(0).toLongLong();
         }
-        Statement top(c, QStringLiteral("SELECT max(rowid) FROM %1").arg(quoteIdentifier(table)));
+        Statement top(c, QStringLiteral("SELECT max(%1) FROM %2").arg(rowidName, quoteIdentifier(table)));
         if (top.step())
             next = std::max(next, top.column(0).toLongLong());
         qint64 &reserved = c.reservedCounters[table.toLower()];
@@ -305,32 +310,57 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
     d->sql = sql;
 
     // Everything about the fields comes from the prepared statement itself (source table and
-    // column, declared type): opening a recordset runs no schema queries. It is read only after
-    // the first step, which re-prepares a statement whose tables another handle has changed.
+    // column, declared type): opening a recordset runs no schema queries, but for a table that
+    // declares a column "_rowid_". It is read only after the first step, which re-prepares a
+    // statement whose tables another handle has changed.
     std::unique_ptr<Statement> st;
     bool hasRow = false;
     int first = 0;
-    QString rowidColumn;
-    const QString augmented = withRowid(sql);
-    if (!augmented.isEmpty()) {
+    QString counterColumn;
+    // The statement with the row id of rowidName in front, when its rows all come from one table.
+    const auto updatable = [&](const QString &rowidName) -> std::unique_ptr<Statement> {
+        const QString augmented = withRowid(sql, rowidName);
+        if (augmented.isEmpty())
+            return nullptr;
         auto candidate = std::make_unique<Statement>(c, augmented, std::nothrow);
-        if (candidate->valid()) {
-            candidate->bind(params);
-            hasRow = candidate->step();
-            const QString table = candidate->columnTable(0);
-            bool single = candidate->columnCount() > 1 && !table.isEmpty()
-                          && candidate->columnDatabase(0) == QLatin1String("main");
-            for (int i = 1; single && i < candidate->columnCount(); ++i)
-                single = candidate->columnTable(i) == table && candidate->columnDatabase(i) == QLatin1String("main");
-            if (single) {
-                d->table = table;
-                rowidColumn = candidate->columnOrigin(0); // the INTEGER PRIMARY KEY column, or "rowid"
-                st = std::move(candidate);
-                first = 1;
+        if (!candidate->valid())
+            return nullptr;
+        candidate->bind(params);
+        hasRow = candidate->step();
+        const QString table = candidate->columnTable(0);
+        bool single = candidate->columnCount() > 1 && !table.isEmpty()
+                      && candidate->columnDatabase(0) == QLatin1String("main");
+        for (int i = 1; single && i < candidate->columnCount(); ++i)
+            single = candidate->columnTable(i) == table && candidate->columnDatabase(i) == QLatin1String("main");
+        if (!single)
+            return nullptr;
+        d->table = table;
+        d->rowidName = rowidName;
+        return candidate;
+    };
+    st = updatable(QString::fromLatin1(kRowidNames[0]));
+    if (st) {
+        const QString origin = st->columnOrigin(0);
+        if (origin.compare(QLatin1String(kRowidNames[0]), Qt::CaseInsensitive) != 0) {
+            // The row id itself: its origin is the counter column, or "rowid" in a table without one.
+            counterColumn = origin == QLatin1String("rowid") ? QString() : origin;
+        } else {
+            // A declared column hides the row id under that name: the row is named otherwise, or
+            // the rows are not written back at all rather than by a column that may repeat.
+            const Connection::RowKey key = c.rowKey(d->table);
+            st.reset();
+            d->table.clear();
+            if (!key.name.isEmpty()) {
+                st = updatable(key.name);
+                counterColumn = key.counter;
             }
         }
     }
-    if (!st) {
+    if (st) {
+        first = 1;
+    } else {
+        d->table.clear();
+        d->rowidName.clear();
         st = std::make_unique<Statement>(c, sql);
         st->bind(params);
         hasRow = st->step();
@@ -342,7 +372,8 @@ Recordset Database::openRecordset(const QString &sql, const QVariantList &params
         f.column = st->columnOrigin(i);
         if (st->columnDatabase(i) == QLatin1String("main"))
             f.table = st->columnTable(i);
-        const bool counter = first && f.column.compare(rowidColumn, Qt::CaseInsensitive) == 0;
+        const bool counter = first && !counterColumn.isEmpty()
+                             && f.column.compare(counterColumn, Qt::CaseInsensitive) == 0;
         f.type = f.table.isEmpty() ? FieldType::Other : fieldTypeOf(st->columnDeclaredType(i), counter);
         if (counter && d->counter < 0)
             d->counter = d->fields.size();
@@ -481,7 +512,7 @@ void Recordset::update()
     const QString table = quoteIdentifier(d->table);
     if (d->mode == Data::Mode::Adding) {
         if (d->counter >= 0 && d->changed[d->counter]
-            && c.rowExists(d->table, d->pending[d->counter].toLongLong()))
+            && c.rowExists(d->table, d->rowidName, d->pending[d->counter].toLongLong()))
             d->fail(QStringLiteral("counter number %1 of table %2 was taken by another writer")
                         .arg(d->pending[d->counter].toLongLong())
                         .arg(d->table));
@@ -509,7 +540,7 @@ void Recordset::update()
             for (const QString &col : columns)
                 sets << col + QStringLiteral("=?");
             values << r.rowid;
-            if (c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QStringLiteral(", "))),
+            if (c.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QStringLiteral(", ")), d->rowidName),
                           values)
                 == 0)
                 d->fail(QStringLiteral("the record was deleted by another writer"));
@@ -526,7 +557,7 @@ void Recordset::remove()
     d->requireUpdatable();
     d->requireIdle();
     const Row &r = d->current();
-    d->open().execute(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdentifier(d->table)), {r.rowid});
+    d->open().execute(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(quoteIdentifier(d->table), d->rowidName), {r.rowid});
     d->rows[d->pos].deleted = true;
 }
 

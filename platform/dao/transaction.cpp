@@ -8,6 +8,13 @@ namespace qv::dao {
 
 namespace {
 QString savepoint(int level) { return QStringLiteral("qv_savepoint_%1").arg(level); }
+
+// One transaction statement, prepared once per handle and kept with its others.
+void run(Connection &c, const QString &sql)
+{
+    Statement st(c, sql);
+    st.step();
+}
 } // namespace
 
 Transaction::Transaction(const Database &db) : m_connection(db.connection())
@@ -16,7 +23,7 @@ Transaction::Transaction(const Database &db) : m_connection(db.connection())
     const int level = c.transactionDepth + 1;
     // IMMEDIATE takes the write lock now, under the busy timeout; a deferred transaction that
     // read first could fail on its first write without waiting.
-    c.executeScript(level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(level));
+    run(c, level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint(level));
     c.transactionDepth = level;
     m_level = level;
 }
@@ -37,7 +44,7 @@ void Transaction::commit()
     if (c.transactionDepth != m_level)
         c.fail(QString(), QStringLiteral("an inner transaction is still open"));
     try {
-        c.executeScript(m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_level));
+        run(c, m_level == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint(m_level));
     } catch (const DaoError &) {
         rollback();
         throw;

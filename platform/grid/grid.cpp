@@ -1143,9 +1143,15 @@ void Grid::mousePressEvent(QMouseEvent *event)
 {
     d->ensureLayout();
     mouseEvent(viewport(), event);
+    if (event->button() != Qt::LeftButton) {
+        // Only the left button moves the current cell and the selection; the others are the
+        // owner's (a right click's menu decides itself where the current row goes).
+        event->accept();
+        return;
+    }
     const QPoint pos = event->position().toPoint();
     const QModelIndex index = indexAt(pos);
-    if (index.isValid() && event->button() == Qt::LeftButton) {
+    if (index.isValid()) {
         const int r = d->model->storeRow(index.row()), c = d->model->storeCol(index.column());
         const QRect rect = visualRect(index);
         if (c == d->outlineCol && d->model->hasChildren(r)
@@ -1174,6 +1180,11 @@ void Grid::mousePressEvent(QMouseEvent *event)
 
 void Grid::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        mouseEvent(viewport(), event);
+        event->accept();
+        return;
+    }
     QTableView::mouseReleaseEvent(event);
     mouseEvent(viewport(), event);
     const QModelIndex index = indexAt(event->position().toPoint());

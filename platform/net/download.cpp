@@ -2,22 +2,16 @@
 
 #include "net/httpget.h"
 
+#include "file/folderpath.h"
+#include "file/wholefile.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace qv::net {
 
 namespace {
-
-QString withTrailingSlash(QString folder)
-{
-    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
 
 // The name the file is saved under: the last path segment, never anything that could name
 // another folder.
@@ -42,14 +36,17 @@ struct Download::Impl
     QString address;
     QString folder;
     int timeoutMs = 30000;
+    qint64 sizeLimit = Download::kDefaultSizeLimit;
 
     HttpGet *get = nullptr;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<file::WholeFile> body; // the file being received
     QTimer idle;
 
     State state = State::Idle;
     quint64 run = 0;
     QString target;
+    QString server; // host[:port] of the running transfer
+    QString name;   // the file name it is saved under
     int errorCode = 0;
     QString errorText;
 
@@ -63,6 +60,7 @@ struct Download::Impl
     void abortWith(int code, const QString &text);
     bool statusFailure(int &code, QString &text) const;
     void onResponseStarted();
+    QString tooLong(qint64 bytes) const;
     void onBodyData(const QByteArray &data);
     void onFinished();
     void discardFile();
@@ -84,16 +82,18 @@ void Download::Impl::begin()
         failSoon(NotDownloadable, QStringLiteral("地址中没有文件名：%1").arg(address));
         return;
     }
-    const QString dir = withTrailingSlash(folder);
+    const QString dir = file::folderPath(folder);
     if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
         failSoon(SaveFailed, QStringLiteral("文件夹不存在：%1").arg(folder));
         return;
     }
     target = dir + name;
-    file = std::make_unique<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
-        file.reset();
-        failSoon(SaveFailed, QStringLiteral("无法写入文件：%1").arg(target));
+    this->name = name;
+    server = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
+    try {
+        body = std::make_unique<file::WholeFile>(target, dir);
+    } catch (const file::WholeFileError &e) {
+        failSoon(SaveFailed, QStringLiteral("无法写入文件：%1（%2）").arg(target, e.cause()));
         return;
     }
 
@@ -154,6 +154,11 @@ bool Download::Impl::statusFailure(int &code, QString &text) const
     return true;
 }
 
+QString Download::Impl::tooLong(qint64 bytes) const
+{
+    return QStringLiteral("文件过大：%1 字节，超过下载上限 %2 字节").arg(bytes).arg(sizeLimit);
+}
+
 void Download::Impl::onResponseStarted()
 {
     idle.start(timeoutMs);
@@ -161,15 +166,23 @@ void Download::Impl::onResponseStarted()
     QString text;
     if (statusFailure(code, text))
         abortWith(code, text);
+    else if (get->declaredLength() > sizeLimit)
+        abortWith(NotDownloadable, tooLong(get->declaredLength()));
 }
 
 void Download::Impl::onBodyData(const QByteArray &data)
 {
-    if (abort != Abort::None || !file)
+    if (abort != Abort::None || !body)
         return;
     idle.start(timeoutMs);
-    if (file->write(data) != data.size()) {
-        abortWith(SaveFailed, QStringLiteral("文件写入失败：%1").arg(target));
+    if (get->received() > sizeLimit) {
+        abortWith(NotDownloadable, tooLong(get->received()));
+        return;
+    }
+    try {
+        body->write(data);
+    } catch (const file::WholeFileError &e) {
+        abortWith(SaveFailed, QStringLiteral("文件写入失败：%1（%2）").arg(target, e.cause()));
         return;
     }
     const qint64 got = get->received();
@@ -195,7 +208,8 @@ void Download::Impl::onFinished()
         finishFailed(Unknown, QStringLiteral("传输中断：%1").arg(get->failureText()));
         return;
     default:
-        finishFailed(Unknown, QStringLiteral("网络错误：%1").arg(get->failureText()));
+        // The user is to know which server did not answer and what was to be fetched.
+        finishFailed(Unknown, QStringLiteral("无法从服务器 %1 下载 %2：%3").arg(server, name, get->failureText()));
         return;
     }
     int code = 0;
@@ -209,21 +223,20 @@ void Download::Impl::onFinished()
         finishFailed(NoBytes, QStringLiteral("服务器没有返回数据"));
         return;
     }
-    if (!file->commit()) {
-        file.reset();
-        finishFailed(SaveFailed, QStringLiteral("无法保存文件：%1").arg(target));
+    try {
+        body->commit();
+    } catch (const file::WholeFileError &e) {
+        body.reset();
+        finishFailed(SaveFailed, QStringLiteral("无法保存文件：%1（%2）").arg(target, e.cause()));
         return;
     }
-    file.reset();
+    body.reset();
     finishEnded(size);
 }
 
 void Download::Impl::discardFile()
 {
-    if (file) {
-        file->cancelWriting();
-        file.reset();
-    }
+    body.reset();
 }
 
 void Download::Impl::releaseRequest()
@@ -286,6 +299,8 @@ void Download::setFolder(const QString &folder) { d->folder = folder; }
 QString Download::folder() const { return d->folder; }
 void Download::setTimeout(int ms) { d->timeoutMs = qMax(1, ms); }
 int Download::timeout() const { return d->timeoutMs; }
+void Download::setSizeLimit(qint64 bytes) { d->sizeLimit = qMax<qint64>(1, bytes); }
+qint64 Download::sizeLimit() const { return d->sizeLimit; }
 
 void Download::start()
 {
@@ -358,9 +373,10 @@ QUrl Download::toUrl(const QString &address)
              QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
-    // Everything after the host is path: the names that callers join are literal, so "?" and
-    // "#" in them are characters of a name, not a query or a fragment.
-    url.setPath(text.mid(pathStart), QUrl::TolerantMode);
+    // Everything after the host is path: the names that callers join are literal, so "?", "#"
+    // and "%" in them are characters of a name, not a query, a fragment or an escape (an encoded
+    // "/" from a server's list would otherwise leave the server folder).
+    url.setPath(text.mid(pathStart), QUrl::DecodedMode);
     return url.isValid() ? url : QUrl();
 }
 

@@ -29,7 +29,7 @@ class Download : public QObject
 public:
     // Codes carried by error().
     enum ErrorCode {
-        NotDownloadable = 1, // HTTP error status, unusable address, address without a file name
+        NotDownloadable = 1, // HTTP error status, unusable address, address without a file name, too long
         Redirected = 2,      // the server answered with a redirection; the text is its Location
         NoBytes = 3,         // success status with an empty body
         SaveFailed = 4,      // the folder is missing or the file cannot be written or renamed
@@ -54,6 +54,12 @@ public:
     // Default 30000; values below 1 are taken as 1.
     void setTimeout(int ms);
     int timeout() const;
+    // The largest file a transfer may bring: a longer declared length fails before anything is
+    // written, a body that grows past it fails as it does (NotDownloadable). Default 2 GiB;
+    // values below 1 are taken as 1.
+    static constexpr qint64 kDefaultSizeLimit = qint64(2) << 30;
+    void setSizeLimit(qint64 bytes);
+    qint64 sizeLimit() const;
 
     // Starts the transfer. Throws NetError when a transfer is already running; every other
     // problem (bad address, missing folder, network) is reported through error().
@@ -76,9 +82,9 @@ public:
     int errorCode() const;
     QString errorText() const;
 
-    // The URL requested for an address: every "\" read as "/", the path percent-encoded as UTF-8
-    // (a "%" followed by two hex digits is taken as already encoded). Invalid when the address has
-    // no http or https scheme or no host.
+    // The URL requested for an address: every "\" read as "/", the path percent-encoded as UTF-8,
+    // "%" included (a name is literal text, never taken as already encoded). Invalid when the
+    // address has no http or https scheme or no host.
     static QUrl toUrl(const QString &address);
 
 signals:

@@ -2,6 +2,10 @@
 
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qv::net {
 
@@ -18,6 +22,7 @@ HttpGet::HttpGet(QObject *parent) : QObject(parent) {}
 
 HttpGet::~HttpGet()
 {
+    releaseWatch();
     if (m_socket) {
         QObject::disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();
@@ -50,6 +55,10 @@ void HttpGet::start(const QUrl &url)
                                  "Connection: close\r\n\r\n";
 
     auto send = [this, request] {
+        // Qt reads a reset as the end of the data, as a close; the kernel still knows which it
+        // was once Qt has let go of its own descriptor.
+        if (m_watch < 0 && m_socket->socketDescriptor() >= 0)
+            m_watch = ::dup(int(m_socket->socketDescriptor()));
         m_socket->write(request);
         emit connected();
     };
@@ -265,7 +274,9 @@ void HttpGet::onDisconnected()
     onReadyRead();
     if (m_stage == Stage::Done)
         return;
-    if (m_stage == Stage::Body && m_framing == Framing::UntilClose)
+    if (m_stage == Stage::Body && m_framing == Framing::UntilClose && endedInReset())
+        finish(Failure::Truncated, QStringLiteral("连接被重置，收到 %1 字节").arg(m_received));
+    else if (m_stage == Stage::Body && m_framing == Framing::UntilClose)
         finish(Failure::None);
     else if (m_stage == Stage::StatusLine && m_buffer.isEmpty() && m_received == 0)
         finish(Failure::Network, QStringLiteral("服务器关闭了连接，没有回答"));
@@ -274,10 +285,36 @@ void HttpGet::onDisconnected()
                QStringLiteral("连接在文件结束前断开，收到 %1 字节").arg(m_received));
 }
 
+bool HttpGet::endedInReset() const
+{
+    if (m_watch < 0)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(m_watch, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == ECONNRESET)
+        return true;
+#ifdef TCP_INFO
+    // After the server's close the connection waits for ours (CLOSE_WAIT); a reset closed it.
+    tcp_info info{};
+    length = sizeof info;
+    if (::getsockopt(m_watch, IPPROTO_TCP, TCP_INFO, &info, &length) == 0)
+        return info.tcpi_state == TCP_CLOSE;
+#endif
+    return false;
+}
+
+void HttpGet::releaseWatch() noexcept
+{
+    if (m_watch >= 0)
+        ::close(m_watch);
+    m_watch = -1;
+}
+
 void HttpGet::finish(Failure failure, const QString &text)
 {
     if (m_stage == Stage::Done)
         return;
+    releaseWatch();
     m_stage = Stage::Done;
     m_failure = failure;
     m_failureText = text;

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP/1.1 GET over its own connection, with the body's framing checked to its last byte:
-// a body cut short (Content-Length not reached, chunked body without its last chunk) is an error.
+// a body cut short (Content-Length not reached, chunked body without its last chunk, a body that
+// ends with the connection cut by a reset) is an error.
 // No redirects, no keep-alive, no compression, no authentication; the caller judges the status.
 // Written on QTcpSocket because QNetworkAccessManager may take a chunked body that the server
 // cut off at a chunk boundary for a complete one.
@@ -57,6 +58,9 @@ private:
     void beginBody();
     void deliver(qint64 count);
     void finish(Failure failure, const QString &text = {});
+    // Whether the connection ended in a reset (RST) rather than the server's close (FIN).
+    bool endedInReset() const;
+    void releaseWatch() noexcept;
 
     QTcpSocket *m_socket = nullptr;
     QByteArray m_buffer;
@@ -69,6 +73,8 @@ private:
     qint64 m_chunkLeft = 0;
     qint64 m_received = 0;
     bool m_starting = false;
+    // A second descriptor of the connection, so its end can be told after the socket closed.
+    int m_watch = -1;
     Failure m_failure = Failure::None;
     QString m_failureText;
 };

@@ -2,12 +2,17 @@
 
 #include "zip/entryname.h"
 
+#include "file/folderpath.h"
+#include "file/wholefile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStorageInfo>
+#include <algorithm>
 #include <zip.h>
+#include <zlib.h>
 
 namespace qv::zip {
 
@@ -36,11 +41,15 @@ struct Archive::Impl
     QList<zip_uint64_t> indexes; // libzip index of each entry
     QStringList problems;
 
+    qint64 sizeLimit = Archive::kDefaultSizeLimit;
+
     // State of one extraction.
     QString root; // target folder with trailing "/"
     bool keepAllExisting = false;
+    bool outOfSpace = false;
 
     bool prepare(const QString &folder);
+    bool fits(const QList<qsizetype> &chosen);
     bool makeFolders(const QStringList &parts);
     bool extract(qsizetype at, const ReplaceQuestion &ask);
     bool writeFile(qsizetype at, const QString &dest);
@@ -55,12 +64,44 @@ bool Archive::Impl::prepare(const QString &folder)
 {
     problems.clear();
     keepAllExisting = false;
-    root = folder;
-    root.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!root.endsWith(QLatin1Char('/')))
-        root += QLatin1Char('/');
+    outOfSpace = false;
+    root = file::folderPath(folder);
     if (!QFileInfo(root).isDir()) {
         problem(QStringLiteral("target folder does not exist: %1").arg(folder));
+        return false;
+    }
+    return true;
+}
+
+// Whether the entries chosen may be written at all, judged on what the archive declares before
+// anything is written: each entry's packing ratio, and their total against the limit and the
+// free space of the target folder.
+bool Archive::Impl::fits(const QList<qsizetype> &chosen)
+{
+    constexpr qint64 kRatioFloor = qint64(1) << 20;
+    constexpr qint64 kReserve = qint64(64) << 20;
+    qint64 total = 0;
+    for (const qsizetype at : chosen) {
+        const Entry &e = entries.at(at);
+        if (e.folder || e.encrypted || e.link)
+            continue;
+        if (e.size > kRatioFloor && e.size / std::max<qint64>(e.compressedSize, 1) > kMaxRatio) {
+            problem(QStringLiteral("archive refused, entry %1 declares %2 bytes packed in %3")
+                        .arg(e.name)
+                        .arg(e.size)
+                        .arg(e.compressedSize));
+            return false;
+        }
+        total += e.size;
+    }
+    const qint64 available = QStorageInfo(root).bytesAvailable();
+    const qint64 room = available < 0 ? sizeLimit : std::min(sizeLimit, available - kReserve);
+    if (total > room) {
+        outOfSpace = total <= sizeLimit;
+        problem(QStringLiteral("archive refused, its entries declare %1 bytes and %2 has room for %3")
+                    .arg(total)
+                    .arg(root)
+                    .arg(std::max<qint64>(room, 0)));
         return false;
     }
     return true;
@@ -99,6 +140,10 @@ bool Archive::Impl::extract(qsizetype at, const ReplaceQuestion &ask)
         problem(QStringLiteral("encrypted entry not unpacked: %1").arg(entry.name));
         return false;
     }
+    if (entry.link) {
+        problem(QStringLiteral("link entry not unpacked: %1").arg(entry.name));
+        return false;
+    }
     parts.removeLast();
     if (!makeFolders(parts))
         return false;
@@ -133,53 +178,61 @@ bool Archive::Impl::writeFile(qsizetype at, const QString &dest)
         problem(QStringLiteral("cannot read entry %1: %2").arg(entry.name, zipErrorText(za)));
         return false;
     }
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
+    try {
+        file::WholeFile out(dest, root);
+        char buffer[64 * 1024];
+        qint64 total = 0;
+        uLong crc = crc32(0, nullptr, 0);
+        for (;;) {
+            const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
+            if (n < 0) {
+                problem(QStringLiteral("entry %1 is damaged: %2")
+                            .arg(entry.name, QString::fromLocal8Bit(zip_file_strerror(in))));
+                zip_fclose(in);
+                return false;
+            }
+            if (n == 0)
+                break;
+            // Never more than declared: the sizes were judged on the declaration.
+            if (n > entry.size - total) {
+                problem(QStringLiteral("entry %1 is damaged: it holds more than the %2 bytes it declares")
+                            .arg(entry.name)
+                            .arg(entry.size));
+                zip_fclose(in);
+                return false;
+            }
+            out.write(buffer, n);
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(buffer), uInt(n));
+            total += n;
+        }
         zip_fclose(in);
-        problem(QStringLiteral("cannot write %1: %2").arg(dest, out.errorString()));
-        return false;
-    }
-    char buffer[64 * 1024];
-    qint64 total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t n = zip_fread(in, buffer, sizeof buffer);
-        if (n < 0) {
-            problem(QStringLiteral("entry %1 is damaged: %2")
-                        .arg(entry.name, QString::fromLocal8Bit(zip_file_strerror(in))));
-            ok = false;
-            break;
+        in = nullptr;
+        if (total != entry.size) {
+            problem(QStringLiteral("entry %1 is damaged: %2 bytes instead of %3")
+                        .arg(entry.name)
+                        .arg(total)
+                        .arg(entry.size));
+            return false;
         }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            problem(QStringLiteral("cannot write %1: %2").arg(dest, out.errorString()));
-            ok = false;
-            break;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool stated = zip_stat_index(za, indexes.at(at), 0, &st) == 0;
+        // Checked here as well: the library leaves the checksum of an entry it reads nothing of.
+        if (stated && (st.valid & ZIP_STAT_CRC) && st.crc != crc) {
+            problem(QStringLiteral("entry %1 is damaged: its checksum does not match").arg(entry.name));
+            return false;
         }
-        total += n;
-    }
-    zip_fclose(in);
-    if (ok && total != entry.size) {
-        problem(QStringLiteral("entry %1 is damaged: %2 bytes instead of %3")
-                    .arg(entry.name)
-                    .arg(total)
-                    .arg(entry.size));
-        ok = false;
-    }
-    if (!ok) {
-        out.cancelWriting();
+        if (stated && (st.valid & ZIP_STAT_MTIME))
+            out.setModificationTime(QDateTime::fromSecsSinceEpoch(st.mtime));
+        out.commit();
+        return true;
+    } catch (const file::WholeFileError &e) {
+        if (in)
+            zip_fclose(in);
+        outOfSpace = outOfSpace || e.failure() == file::WholeFileError::Failure::Full;
+        problem(QStringLiteral("cannot write %1").arg(e.message()));
         return false;
     }
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, indexes.at(at), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
-        out.setFileTime(QDateTime::fromSecsSinceEpoch(st.mtime), QFileDevice::FileModificationTime);
-    if (!out.commit()) {
-        problem(QStringLiteral("cannot save %1: %2").arg(dest, out.errorString()));
-        return false;
-    }
-    return true;
 }
 
 Archive::Archive(const QString &zipFile) : d(std::make_unique<Impl>())
@@ -213,7 +266,13 @@ Archive::Archive(const QString &zipFile) : d(std::make_unique<Impl>())
         e.path = path.value_or(QString());
         e.refused = !path || (e.path.isEmpty() && !e.folder);
         e.size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
         e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(d->za, zip_uint64_t(i), 0, &system, &attributes) == 0
+            && system == ZIP_OPSYS_UNIX)
+            e.link = ((attributes >> 16) & 0170000) == 0120000;
         d->entries << e;
         d->indexes << zip_uint64_t(i);
     }
@@ -227,7 +286,11 @@ Archive::~Archive()
 
 const QList<Entry> &Archive::entries() const { return d->entries; }
 
+void Archive::setSizeLimit(qint64 bytes) { d->sizeLimit = bytes; }
+
 QStringList Archive::problems() const { return d->problems; }
+
+bool Archive::outOfSpace() const { return d->outOfSpace; }
 
 bool Archive::extractAll(const QString &folder, const ReplaceQuestion &ask)
 {
@@ -239,6 +302,11 @@ bool Archive::extractAll(const QString &folder, const ReplaceQuestion &ask)
     }
     if (!d->problems.isEmpty())
         return false;
+    QList<qsizetype> all;
+    for (qsizetype i = 0; i < d->entries.size(); ++i)
+        all << i;
+    if (!d->fits(all))
+        return false;
     bool ok = true;
     for (qsizetype i = 0; i < d->entries.size(); ++i)
         ok = d->extract(i, ask) && ok;
@@ -249,14 +317,19 @@ bool Archive::extractOne(const QString &entryName, const QString &folder, const 
 {
     if (!d->prepare(folder))
         return false;
+    // An archive with an entry that would leave the folder is refused whole here too.
+    for (const Entry &e : d->entries) {
+        if (e.refused)
+            d->refuse(e);
+    }
+    if (!d->problems.isEmpty())
+        return false;
     for (qsizetype i = 0; i < d->entries.size(); ++i) {
         const Entry &e = d->entries.at(i);
         if (e.name != entryName)
             continue;
-        if (e.refused) {
-            d->refuse(e);
+        if (!d->fits({i}))
             return false;
-        }
         return d->extract(i, ask);
     }
     d->problem(QStringLiteral("no entry %1 in %2").arg(entryName, d->file));

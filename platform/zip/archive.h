@@ -21,9 +21,11 @@ struct Entry
     QString name;    // as stored, decoded (decodeEntryName)
     QString path;    // below the target folder (safeRelativePath); "" for the folder itself
     bool refused = false; // the name could leave the target folder, or is a file without a name
-    qint64 size = 0; // unpacked bytes
+    qint64 size = 0; // unpacked bytes, as the archive declares them
+    qint64 compressedSize = 0;
     bool folder = false;
     bool encrypted = false;
+    bool link = false; // a symbolic link packed on a Unix system; never unpacked
 };
 
 // The answer to "replace the existing file?": Yes replaces it, No keeps it and goes on,
@@ -43,20 +45,35 @@ public:
 
     const QList<Entry> &entries() const;
 
+    // The most bytes one extraction may write in all, whatever the free space; the free space of
+    // the target folder (less a reserve of 64 MiB) bounds it too. Default 4 GiB.
+    static constexpr qint64 kDefaultSizeLimit = qint64(4) << 30;
+    void setSizeLimit(qint64 bytes);
+    // An entry above 1 MiB that declares more than this many bytes per packed byte cannot be
+    // deflated data (deflate gives at most about 1032); its archive is refused whole.
+    static constexpr qint64 kMaxRatio = 1100;
+
     // Writes every entry below folder, which must exist, recreating stored sub-folders. An
     // existing file is replaced only when ask answers Yes; each file is written to a temporary
-    // file and renamed over the old one only once it was read whole with a matching checksum.
-    // Returns false, with the reasons in problems(), when the folder is missing, an entry was
-    // refused (then nothing at all is written: an archive with one entry naming a place outside
-    // the folder is refused whole), encrypted, unreadable or could not be written; the other
-    // entries are still written then. Keeping a file by the answer is not a failure. Exceptions
-    // thrown by ask propagate; files written before stay.
+    // file and renamed over the old one only once it was read whole with a matching checksum and
+    // exactly its declared size (reading stops there: an entry that holds more is damaged).
+    // Returns false, with the reasons in problems(), when the folder is missing or an entry was
+    // refused, and then nothing at all is written: an entry naming a place outside the folder,
+    // declared sizes beyond the size limit or the free space, or a packing ratio no real data
+    // has refuse the archive whole. Returns false too when an entry is encrypted, a link,
+    // unreadable or could not be written; the other entries are still written then. Keeping a
+    // file by the answer is not a failure. Exceptions thrown by ask propagate; files written
+    // before stay.
     bool extractAll(const QString &folder, const ReplaceQuestion &ask);
-    // The same for the one entry whose stored name is entryName; false when there is none.
+    // The same for the one entry whose stored name is entryName (the archive is judged whole as
+    // above, the sizes of that entry alone); false when there is none.
     bool extractOne(const QString &entryName, const QString &folder, const ReplaceQuestion &ask);
 
     // Why the last extraction returned false, one line each.
     QStringList problems() const;
+    // Whether it failed for want of room: the free space was too small for what the archive
+    // declares, or the disk (or the file-size limit) refused a write.
+    bool outOfSpace() const;
 
 private:
     struct Impl;

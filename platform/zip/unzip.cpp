@@ -1,5 +1,6 @@
 #include "zip/unzip.h"
 
+#include "file/folderpath.h"
 #include "ui/dialogservice.h"
 
 #include <QDir>
@@ -12,8 +13,7 @@ bool UnZipFile(const QString &zipFile, QString &folder, const ReplaceQuestion &a
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     try {
-        QString dir = folder;
-        dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString dir = file::folderPath(folder);
         if (!QFileInfo(dir).isDir() && !QDir().mkdir(dir))
             return false;
         Archive archive(zipFile);

@@ -41,10 +41,14 @@ TEST(EvalExpressionTest, shouldGiveSignedOperandsTheirTrueValues)
                   {"2E+(1)", 3}});
 }
 
-TEST(EvalExpressionTest, shouldGiveZeroForMalformedTextOrOverflow)
+TEST(EvalExpressionTest, shouldGiveZeroForMalformedTextOrOverflowAndTellItApart)
 {
     expectValues({{"2+", 0}, {"*3", 0}, {"2+*3", 0}, {"()", 0}, {"2(3)", 0}, {"-", 0}, {"  ", 0},
                   {"1E308*10", 0}, {"1E308*10-1E308*10", 0}, {"(1+2)元", 3}, {"#", 0}});
+    for (const char *broken : {"2+", "*3", "()", "(1+2", "1+2)", "", "  ", "#", "1E308*10"})
+        EXPECT_EQ(TryEvalExpression(QString::fromUtf8(broken)), std::nullopt) << broken;
+    for (const EvalCase &c : {EvalCase{"0", 0}, EvalCase{"a+1", 1}, EvalCase{"7/0", 7}, EvalCase{"4*0.25", 1}})
+        EXPECT_EQ(TryEvalExpression(QString::fromUtf8(c.expr)), std::optional<double>(c.value)) << c.expr;
 }
 
 TEST(EvalExpressionTest, shouldEvaluateLongAndDeeplyNestedFormulas)

@@ -141,3 +141,39 @@ TEST_F(UpdateListTest, shouldFailLoadingNamingTheFileWhenServerIndexIsDamaged)
 }
 
 } // namespace
+
+TEST_F(UpdateListTest, shouldReadOnlyTheColumnsItShowsFromAServerIndexUnderLimits)
+{
+    // Given server indexes whose rows make 2 MB values: in a generated column nobody reads (the
+    // attack: a few hundred bytes of archive, gigabytes read), or in the description the list shows
+    const char *tail = ", ID INTEGER PRIMARY KEY, ParentID LONG, OCode LONG, Name TEXT(255), WithFileName TEXT(255), "
+                       "CreatDate DATETIME, ModifyDate DATETIME";
+    const QString unread = tmp.file(QStringLiteral("unread.mdb"));
+    dao::Engine().createDatabase(unread, QStringLiteral("CREATE TABLE \"Index\" (SM LONGTEXT, Big BLOB AS (zeroblob(2000000))%1);"
+                                                        "INSERT INTO \"Index\" (ID, ParentID, Name, WithFileName) VALUES "
+                                                        "(1, 0, '组', ''), (2, 1, '价', 'a.KXJG');")
+                                             .arg(QLatin1String(tail)))
+        .close();
+    const QString shown = tmp.file(QStringLiteral("shown.mdb"));
+    dao::Engine().createDatabase(shown, QStringLiteral("CREATE TABLE \"Index\" (SM LONGTEXT%1);"
+                                                       "INSERT INTO \"Index\" (ID, ParentID, Name, WithFileName, SM) VALUES "
+                                                       "(1, 0, '组', '', zeroblob(2000000)), (2, 1, '价', 'a.KXJG', '');")
+                                            .arg(QLatin1String(tail)))
+        .close();
+
+    // When the list loads the first, Then it lists its rows without reading the unused column
+    list.SetFileFullName(unread);
+    list.Load();
+    ASSERT_EQ(list.grid().rows(), 3);
+    EXPECT_EQ(list.grid().textMatrix(2, 7), QStringLiteral("a.KXJG"));
+
+    // When it loads the second, Then the oversized value is refused, naming the file
+    list.SetFileFullName(shown);
+    try {
+        list.Load();
+        ADD_FAILURE() << "an oversized value was read";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.reason(), dao::DaoError::Reason::TooBig) << e.what();
+        EXPECT_EQ(e.fileName(), shown);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTcpServer>
 #include <algorithm>
 
 using namespace qv;
@@ -33,6 +34,23 @@ protected:
         dialog.SetURL(server.baseUrl() + QStringLiteral("更新数据\\材料价格\\K\\a.rar"));
         dialog.SetSaveAsFullName(tmp.path() + QStringLiteral("new/deeper/"));
     }
+    // Shows the dialog under automatic start and close on completion, and returns the status
+    // line of the error it stays open with (the dialog is then cancelled).
+    QString errorShown()
+    {
+        dialog.SetAutoDownLoad(true);
+        dialog.SetCompleteClose(true);
+        QString shown;
+        dialogs.answerForm([&](QDialog &) {
+            EXPECT_TRUE(waitUntil([&] { return dialog.statusText().startsWith(QStringLiteral("错误")); }));
+            shown = dialog.statusText();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.cancelDownLoad();
+        });
+        dialog.Show();
+        return shown;
+    }
+
     frmPub_DownLoad dialog;
 };
 
@@ -96,21 +114,30 @@ TEST_F(DownloadDialogTest, shouldStayOpenOnErrorsAndNeverReportThemAsCompleted)
                   "错误 - 不明错误: "}};
     for (const auto &c : cases) {
         serve(QStringLiteral("a.rar"), c.response);
-        dialog.SetAutoDownLoad(true);
-        dialog.SetCompleteClose(true);
-        QString shown;
-        dialogs.answerForm([&](QDialog &) {
-            EXPECT_TRUE(waitUntil([&] { return dialog.statusText().startsWith(QStringLiteral("错误")); }));
-            shown = dialog.statusText();
-            EXPECT_TRUE(dialog.isVisible());
-            dialog.cancelDownLoad();
-        });
-        dialog.Show();
+        const QString shown = errorShown();
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.status))) << shown.toStdString();
         EXPECT_FALSE(dialog.GetCompleteDownLoad());
         EXPECT_EQ(dialog.GetUnloadState(), 1);
         EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("new/deeper/a.rar")));
     }
+}
+
+TEST_F(DownloadDialogTest, shouldNameTheServerAndTheFileWhenItCannotConnect)
+{
+    // Given an address of a server that does not answer (a port where nothing listens)
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    dialog.SetURL(QStringLiteral("http://127.0.0.1:%1/更新数据\\材料价格\\K\\a.rar").arg(port));
+
+    // When the download starts, Then the error names the server and the file, with the reason
+    const QString shown = errorShown();
+    EXPECT_TRUE(shown.contains(QStringLiteral("127.0.0.1:%1").arg(port))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("a.rar"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << shown.toStdString();
 }
 
 TEST_F(DownloadDialogTest, shouldShowConnectionAndProgressAsTheTransferGoes)

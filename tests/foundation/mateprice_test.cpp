@@ -5,6 +5,7 @@
 #include "dao/engine.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "dao/transaction.h"
 #include "foundation/mateprice.h"
 #include "foundation/priceerror.h"
 
@@ -362,3 +363,31 @@ TEST_F(MatePriceTest, shouldNeverReadAPriceFileOutsideTheLibrarysPriceFolder)
 }
 
 } // namespace
+
+// The writers on a held handle take the settings they are given, and inside the caller's
+// transaction they land with it or not at all.
+TEST_F(MatePriceTest, shouldWriteOnAHeldHandleWithTheGivenSettingsAsAPartOfTheCallersTransaction)
+{
+    const dao::Database work = fx.openWork();
+    const WorkPriceSettings generalVAT{true, 2}; // the work itself has no tax method
+    {
+        dao::Transaction batch(work);
+        SaveMatePrice_SC(work, generalVAT, fx.dataPath(), 1, 5, CJ1, DE1, 113);
+        SaveMatePrice_DE(work, 1, 5, CJ1, DE1, 80);
+        // dropped with the batch
+    }
+    EXPECT_EQ(priceRows(), 0);
+    EXPECT_EQ(fx.analyzStates(), QStringLiteral("123|1|123||<null>|777|888"));
+
+    dao::Transaction batch(work);
+    SaveMatePrice_SC(work, generalVAT, fx.dataPath(), 1, 5, CJ1, DE1, 113);
+    SaveMatePrice_SCTax(work, generalVAT, 1, 6, CJ1, DE1, 50, 56.5, 13, 1);
+    SaveMatePrice_JS(work, 1, 5, CJ1, DE1, 90);
+    SaveMatePrice_DQ(work, 1, 5, CJ1, DE1, 70);
+    batch.commit();
+    EXPECT_EQ(priceRow(5, QStringLiteral("SC")), QStringLiteral("100|113|100|13|"));
+    EXPECT_EQ(priceRow(6, QStringLiteral("SC")), QStringLiteral("50|56.5|50|13|1"));
+    EXPECT_EQ(priceRow(5, QStringLiteral("JS")), QStringLiteral("90||||"));
+    EXPECT_EQ(mateInfo(QStringLiteral("Price_SC")) + '|' + mateInfo(QStringLiteral("Price_DQ")), QStringLiteral("100|70"));
+    EXPECT_EQ(WorkPriceSettings::read(work, 1).generalVAT, false);
+}

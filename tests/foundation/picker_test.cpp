@@ -20,6 +20,7 @@
 #include "ui/treeview.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -361,18 +362,23 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
 
 TEST_F(PickerTest, shouldRefuseDeleteOfFileBeingEdited)
 {
-    // Given another handle writing to the owner's file
+    // Given another handle writing to the owner's file, and an engine that waits long for locks
     picker.SetUserName(QStringLiteral("Alice"));
     const int timeout = qv::m_DBEngine().busyTimeout();
-    qv::m_DBEngine().setBusyTimeout(0);
+    qv::m_DBEngine().setBusyTimeout(60000);
     const qv::dao::Database editing = qv::OpenDB(folder() + QStringLiteral("a.KXJG"));
     qv::dao::Transaction edit(editing);
+    QElapsedTimer clock;
+    clock.start();
     show([&] {
         script.answer(Button::Yes).answer(Button::Ok);
         clickNode(2);
         clickButton("cmdDel");
     });
     qv::m_DBEngine().setBusyTimeout(timeout);
+    // Then the user is told at once, without the window waiting out the lock (a bound, not a
+    // speed target), and nothing is deleted
+    EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件正在编辑，无法删除！"));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), kAllRows);
@@ -660,7 +666,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
     serve(QStringLiteral("MatePriceIndex.rar"),
           qv::test::makeZip({{"MatePriceIndex.mdb", indexBytes({{1, 0, "地区价格", "", "", ""},
                                                                  {2, 1, "一月新", "a.KXJG", "2024-01-01", "2024-02-01"}})}}));
-    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", "new a"}}));
+    serve(QStringLiteral("a.rar"), qv::test::makeZip({{"a.KXJG", priceFileBytes("new a")}}));
     frmSelectPrice picker;
     picker.SetAppPath(app);
     picker.SetPriceDir(priceFolder);
@@ -684,7 +690,7 @@ TEST_F(PickerUpdateTest, shouldUpdateFolderFromServerAndKeepTreeAsLoaded)
 
     // and the file is in the price folder of the host's data folder, the index renamed it
     EXPECT_EQ(dialogs.messages().last(), QStringLiteral("完成[ 1 ]个价格文件的更新"));
-    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/a.KXJG")), QByteArray("new a"));
+    EXPECT_EQ(priceMark(tmp.file(QStringLiteral("data/材料价格文件/K/a.KXJG"))), QByteArray("new a"));
     EXPECT_EQ(qv::dao::text(qv::OpenDB(localIndex)
                                 .openRecordset(QStringLiteral("SELECT Name FROM \"Index\" WHERE ID=2"))
                                 .value(0)),

@@ -2,6 +2,8 @@
 // archives and names, cancelling, the replace question, files in use and the index merge.
 #include "updatefixture.h"
 
+#include "filesizelimit.h"
+
 #include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/engine.h"
@@ -17,6 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+#include <sqlite3.h>
 
 using namespace qv;
 using namespace qv::test;
@@ -44,11 +49,11 @@ protected:
                         indexBytes({{1, 0, QStringLiteral("2024年"), {}, {}, {}},
                                     {2, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")},
                                     {3, 1, QStringLiteral("乙价格"), B, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-01")}})}}));
-        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", "new a"}}));
-        serve(QStringLiteral("b.rar"), makeZip({{"b.KXJG", "new b"}}));
+        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", priceFileBytes("new a")}}));
+        serve(QStringLiteral("b.rar"), makeZip({{"b.KXJG", priceFileBytes("new b")}}));
     }
 
-    QByteArray priceFile(const QString &name) const { return tmp.read(QStringLiteral("data/材料价格文件/K/") + name); }
+    QByteArray priceFile(const QString &name) const { return priceMark(priceFolder + name); }
     QString staging() const { return PriceStagingFolder(app); }
 
     // The index download, both files ticked, their two downloads, and the final message.
@@ -175,7 +180,7 @@ TEST_F(PriceUpdateTest, shouldEndSilentlyWhenIndexDownloadFails)
 
 TEST_F(PriceUpdateTest, shouldFetchArchiveNamedBeforeFirstDotAndInstallUnderFullName)
 {
-    serve(QStringLiteral("c.rar"), makeZip({{"c.d.KXJG", "c d"}}));
+    serve(QStringLiteral("c.rar"), makeZip({{"c.d.KXJG", priceFileBytes("c d")}}));
     answerDownload();
 
     EXPECT_TRUE(DownloadPriceFile(kKey, app, data, QStringLiteral("c.d.KXJG")));
@@ -187,7 +192,7 @@ TEST_F(PriceUpdateTest, shouldFetchArchiveNamedBeforeFirstDotAndInstallUnderFull
 TEST_F(PriceUpdateTest, shouldRefuseZipSlipArchiveWritingNothingOutside)
 {
     // Given a.rar also carries an entry that climbs out of the unpack folder
-    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", "new a"}, {"../../../../evil.KXJG", "evil"}}));
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", priceFileBytes("new a")}, {"../../../../evil.KXJG", "evil"}}));
     answerDownload();
     QDir().mkpath(staging() + kKey);
     const QStringList before = everything();
@@ -202,16 +207,69 @@ TEST_F(PriceUpdateTest, shouldRefuseZipSlipArchiveWritingNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("evil.KXJG")));
 }
 
-TEST_F(PriceUpdateTest, shouldRefuseServerFileNamesThatNameAnotherFolder)
+TEST_F(PriceUpdateTest, shouldRefuseBeforeAnyRequestNamesOfAnotherFolderOrOfNoPriceFile)
 {
-    for (const QString &name : {QStringLiteral("../a.KXJG"), QStringLiteral("..\\..\\a.KXJG"),
-                                QStringLiteral("/tmp/a.KXJG"), QStringLiteral("sub/a.KXJG"), QStringLiteral("C:a.KXJG")}) {
+    // Given names that name another folder, also spelt percent-encoded, and names of no price
+    // file: the index itself (whose archive would be the index archive) and other kinds
+    for (const QString &name :
+         {QStringLiteral("../a.KXJG"), QStringLiteral("..\\..\\a.KXJG"), QStringLiteral("/tmp/a.KXJG"),
+          QStringLiteral("sub/a.KXJG"), QStringLiteral("C:a.KXJG"), QStringLiteral("..%2fpct.KXJG"),
+          QStringLiteral("%2e%2e%5ca.KXJG"), QStringLiteral("MatePriceIndex.mdb"), QStringLiteral("matepriceindex.KXJG"),
+          QStringLiteral("a.exe"), QStringLiteral("a.mdb"), QStringLiteral("a.KXJG.exe")}) {
         const QStringList before = everything();
         EXPECT_FALSE(DownloadPriceFile(kKey, app, data, name)) << name.toStdString();
         EXPECT_EQ(everything(), before) << name.toStdString();
     }
     // and no request went to the server for any of them
     EXPECT_EQ(server.requestTargets(), QStringList{});
+}
+
+TEST_F(PriceUpdateTest, shouldNeverFetchOrInstallTheIndexAsIfItWereAPriceFile)
+{
+    // Given a server index that lists its own name as a price file beside a.KXJG
+    serve(QStringLiteral("MatePriceIndex.rar"),
+          makeZip({{"MatePriceIndex.mdb",
+                    indexBytes({{1, 0, QStringLiteral("2024年"), {}, {}, {}},
+                                {2, 1, QStringLiteral("目录"), QStringLiteral("MatePriceIndex.mdb"), QStringLiteral("2024-01-01"),
+                                 QStringLiteral("2024-06-01")},
+                                {3, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")}})}}));
+    answerDownload();
+    answerList({QStringLiteral("MatePriceIndex.mdb"), A});
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When the user ticks both and starts the update
+    UpdatePriceFiles(kKey, app, data);
+
+    // Then only a.KXJG is fetched and installed, the index archive is asked for once, and the
+    // local index keeps the user's own file
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("完成[ 1 ]个价格文件的更新")});
+    EXPECT_EQ(server.requestTargets().filter(QStringLiteral("MatePriceIndex.rar")).size(), 1);
+    EXPECT_EQ(priceFile(A), "new a");
+    EXPECT_TRUE(localListing().contains(Mine));
+}
+
+TEST_F(PriceUpdateTest, shouldFetchAFileListedTwiceOnceAndCountItOnce)
+{
+    // Given a server index that lists a.KXJG in two groups, once in other letter case
+    serve(QStringLiteral("MatePriceIndex.rar"),
+          makeZip({{"MatePriceIndex.mdb",
+                    indexBytes({{1, 0, QStringLiteral("甲"), {}, {}, {}},
+                                {2, 1, QStringLiteral("新价格"), A, QStringLiteral("2024-01-01"), QStringLiteral("2024-06-01")},
+                                {3, 0, QStringLiteral("乙"), {}, {}, {}},
+                                {4, 3, QStringLiteral("新价格"), QStringLiteral("A.kxjg"), {}, {}}})}}));
+    answerDownload();
+    answerList({A, QStringLiteral("A.kxjg")});
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When both rows are ticked
+    UpdatePriceFiles(kKey, app, data);
+
+    // Then the file is fetched and counted once
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("完成[ 1 ]个价格文件的更新")});
+    EXPECT_EQ(server.requestTargets().filter(QStringLiteral("/a.rar"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_EQ(priceFile(A), "new a");
 }
 
 TEST_F(PriceUpdateTest, shouldKeepOldFileWhenDownloadIsCancelledMidway)
@@ -267,29 +325,163 @@ TEST_F(PriceUpdateTest, shouldInstallAStaleUnpackedFileNeverAndAFreshOneOnlyWhen
 
 TEST_F(PriceUpdateTest, shouldKeepOldFileAndSayInUseWhenAnotherHandleHoldsIt)
 {
-    // Given the installed price file is a database another handle is writing in
-    QFile::remove(priceFolder + A);
-    createDatabase(priceFolder + A, {QStringLiteral("keyinfo")});
-    const QByteArray before = priceFile(A);
-    dao::Engine engine;
-    const dao::Database holder = engine.openDatabase(priceFolder + A);
-    {
-        const dao::Transaction writing(holder);
+    // Given the installed price file is held by another program: one writing in it, and one that
+    // keeps it open, idle, in write-ahead-log mode (as the command-line shell does)
+    const auto rawHandle = [](const QString &path, const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return std::unique_ptr<sqlite3, int (*)(sqlite3 *)>(db, sqlite3_close);
+    };
+    for (const char *holding : {"BEGIN IMMEDIATE; UPDATE KeyInfo SET WithCode=WithCode;",
+                                "PRAGMA journal_mode=WAL; SELECT count(*) FROM KeyInfo;"}) {
+        QFile::remove(priceFolder + A);
+        createDatabase(priceFolder + A, {QStringLiteral("keyinfo")},
+                       {{QStringLiteral("KeyInfo"), {QStringLiteral("Code"), QStringLiteral("WithCode")}, {{QStringLiteral("Name"), QStringLiteral("old a")}}}});
+        {
+            const auto holder = rawHandle(priceFolder + A, holding);
+            answerDownload();
+            dialogs.answer(Button::Ok);
+
+            // When the update installs it
+            EXPECT_FALSE(DownloadPriceFile(kKey, app, data, A)) << holding;
+
+            // Then the user is told, the old file stays with its own log, and the unpacked one
+            // waits in the unpack folder
+            EXPECT_EQ(dialogs.messages().constLast(), A + QStringLiteral("正在使用中，无法更新！")) << holding;
+            EXPECT_EQ(priceFile(A), "old a") << holding;
+            EXPECT_TRUE(QFileInfo::exists(staging() + QStringLiteral("K/") + A));
+        }
+        // and once the other handle is done the file is installed
+        answerDownload();
+        dialogs.answer(Button::Yes); // the unpacked copy left behind is replaced by the new one
+        EXPECT_TRUE(DownloadPriceFile(kKey, app, data, A));
+        EXPECT_EQ(priceFile(A), "new a");
+        EXPECT_EQ(QDir(priceFolder).entryList({A + QStringLiteral("-*")}, QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+TEST_F(PriceUpdateTest, shouldInstallOnlyAPriceDatabaseAndSayWhyWhenTheFileIsNone)
+{
+    // Given server files named a.KXJG that are text, a run of zeros packed small, or a database
+    // without the price table
+    QTemporaryDir dir;
+    const QString keyInfoOnly = createDatabase(dir.filePath(QStringLiteral("k.mdb")), {QStringLiteral("keyinfo")});
+    QFile keyInfoFile(keyInfoOnly);
+    ASSERT_TRUE(keyInfoFile.open(QIODevice::ReadOnly));
+    const QByteArray served[] = {QByteArray("price list as text\n").repeated(200), QByteArray(20 << 20, '\0'),
+                                 keyInfoFile.readAll()};
+    for (const QByteArray &bytes : served) {
+        serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", bytes}}));
         answerDownload();
         dialogs.answer(Button::Ok);
 
-        // When the update installs it
-        EXPECT_FALSE(DownloadPriceFile(kKey, app, data, A));
+        // When it is fetched
+        const bool installed = DownloadPriceFile(kKey, app, data, A);
 
-        // Then the user is told, the old file stays and the unpacked one waits in the unpack folder
-        EXPECT_EQ(dialogs.messages(), QStringList{A + QStringLiteral("正在使用中，无法更新！")});
-        EXPECT_EQ(priceFile(A), before);
-        EXPECT_TRUE(QFileInfo::exists(staging() + QStringLiteral("K/") + A));
+        // Then it does not count, the good file stays, and the user is told what was wrong
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(priceFile(A), "old a");
+        EXPECT_TRUE(dialogs.messages().constLast().startsWith(A + QStringLiteral("不是有效的价格文件")))
+            << dialogs.messages().constLast().toStdString();
+        QFile::remove(staging() + QStringLiteral("K/") + A);
     }
-    // and once the other handle is done the file is installed
+}
+
+TEST_F(PriceUpdateTest, shouldInstallAServerFileOfTheWriteAheadLogInRollbackMode)
+{
+    // Given the server's a.KXJG is a database left in write-ahead-log mode
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.KXJG"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(priceFileBytes(QStringLiteral("wal a")));
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; UPDATE KeyInfo SET WithCode=WithCode;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.at(18), 2);
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", bytes}}));
     answerDownload();
-    dialogs.answer(Button::Yes); // the unpacked copy left behind is replaced by the new one
-    EXPECT_TRUE(DownloadPriceFile(kKey, app, data, A));
+
+    // When it is installed
+    ASSERT_TRUE(DownloadPriceFile(kKey, app, data, A));
+
+    // Then it stands in the price folder in rollback-journal mode, alone
+    EXPECT_EQ(priceFile(A), "wal a");
+    EXPECT_EQ(tmp.read(QStringLiteral("data/材料价格文件/K/") + A).at(18), 1);
+    EXPECT_EQ(QDir(priceFolder).entryList({A + QStringLiteral("*")}, QDir::Files | QDir::Hidden), QStringList{A});
+}
+
+TEST_F(PriceUpdateTest, shouldSayWhenTheDiskIsFullAndRemoveWhatAKilledRunLeft)
+{
+    // Given temporaries a killed run left in the price and staging folders, and a.KXJG whose
+    // unpacked size is beyond what may be written (a file-size limit stands in for a full disk)
+    tmp.write(QStringLiteral("data/材料价格文件/K/.a.KXJG.qv-0123456789ab.tmp"), "half a copy");
+    tmp.write(QStringLiteral("app/Temp/升级/材料价格/.a.rar.qv-ba9876543210.tmp"), "half an archive");
+    QTemporaryDir dir;
+    const QString big = createDatabase(dir.filePath(QStringLiteral("a.KXJG")), {QStringLiteral("keyinfo"), QStringLiteral("pricefile")},
+                                       {{QStringLiteral("KeyInfo"), {QStringLiteral("Code"), QStringLiteral("WithCode")},
+                                         {{QStringLiteral("Name"), QString(100000, QLatin1Char(' '))}}}});
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    serve(QStringLiteral("a.rar"), makeZip({{"a.KXJG", file.readAll()}}));
+    answerDownload();
+    dialogs.answer(Button::Ok);
+
+    // When the file is fetched
+    bool installed = true;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        installed = DownloadPriceFile(kKey, app, data, A);
+    }
+
+    // Then the user is told that the disk is full, the old file stays, and the leftovers are gone
+    EXPECT_FALSE(installed);
+    EXPECT_TRUE(dialogs.messages().constLast().startsWith(A + QStringLiteral("无法解压：磁盘空间不足"))) << dialogs.messages().constLast().toStdString();
+    EXPECT_EQ(priceFile(A), "old a");
+    EXPECT_EQ(QDir(priceFolder).entryList(QDir::Files | QDir::Hidden), QStringList({A, QStringLiteral("MatePriceIndex.mdb"), Mine}));
+    EXPECT_EQ(QDir(staging()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(PriceUpdateTest, shouldSayWhyTheLocalIndexCouldNotTakeTheRowsAndStillCountTheFiles)
+{
+    // Given a local index whose table lies beyond what may be written (a file-size limit stands
+    // in for a full disk): a large table of its own comes first in the file
+    QFile::remove(localIndex);
+    QString ddl = QStringLiteral("CREATE TABLE Filler (Bytes BLOB); INSERT INTO Filler VALUES (zeroblob(300000));");
+    for (const char *schema : {"keyinfo", "index"}) {
+        QFile sql(schemaFile(QString::fromLatin1(schema)));
+        ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+        ddl += QString::fromUtf8(sql.readAll());
+    }
+    {
+        const dao::Database index = dao::Engine().createDatabase(localIndex, ddl);
+        index.execute(QStringLiteral("INSERT INTO \"Index\" (ID, ParentID, OCode, Name, WithFileName) VALUES (1, 0, 1, ?, ?), (2, 0, 2, ?, ?)"),
+                      {QStringLiteral("旧价格"), A, QStringLiteral("我的价格"), Mine});
+    }
+    answerDownload();
+    answerList({A});
+    answerDownload();
+    dialogs.answer(Button::Ok).answer(Button::Ok);
+
+    // When the update installs a.KXJG and takes its row into the local index
+    {
+        const FileSizeLimit limit(150 * 1024);
+        ASSERT_TRUE(limit.active());
+        UpdatePriceFiles(kKey, app, data);
+    }
+
+    // Then the file counts, and the user is told that the index could not take its row, and why
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(QStringLiteral("价格目录未能更新"))) << dialogs.messages().at(0).toStdString();
+    EXPECT_EQ(dialogs.messages().at(1), QStringLiteral("完成[ 1 ]个价格文件的更新"));
     EXPECT_EQ(priceFile(A), "new a");
 }
 

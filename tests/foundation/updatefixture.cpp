@@ -91,6 +91,31 @@ QByteArray UpdateFixture::indexBytes(const QList<IndexRow> &rows) const
     return file.readAll();
 }
 
+QByteArray UpdateFixture::priceFileBytes(const QString &mark) const
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("price.KXJG"));
+    createDatabase(path, {QStringLiteral("keyinfo"), QStringLiteral("pricefile")},
+                   {{QStringLiteral("KeyInfo"), {QStringLiteral("Code"), QStringLiteral("WithCode")}, {{QStringLiteral("Name"), mark}}}});
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray UpdateFixture::priceMark(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("SQLite format 3"))
+        return bytes;
+    dao::Engine engine;
+    const dao::Database db = engine.openDatabase(path);
+    const dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT WithCode FROM KeyInfo WHERE Code='Name'"));
+    return rs.eof() ? QByteArray() : dao::text(rs.value(0)).toUtf8();
+}
+
 void UpdateFixture::serve(const QString &name, const QByteArray &bytes)
 {
     server.serve(QStringLiteral("更新数据/材料价格/K/") + name, bytes);

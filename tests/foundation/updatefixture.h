@@ -47,6 +47,10 @@ protected:
     // Writes an index database with rows; returns its path.
     QString writeIndex(const QString &path, const QList<IndexRow> &rows) const;
     QByteArray indexBytes(const QList<IndexRow> &rows) const;
+    // The bytes of a price file (tables Price and KeyInfo) whose KeyInfo "Name" is mark.
+    QByteArray priceFileBytes(const QString &mark) const;
+    // The KeyInfo "Name" of the price file at path; the file's bytes when it is no database.
+    QByteArray priceMark(const QString &path) const;
     // Serves a file of the library's server folder ("MatePriceIndex.rar", "a.rar").
     void serve(const QString &name, const QByteArray &bytes);
     void serve(const QString &name, const HttpResponse &response);

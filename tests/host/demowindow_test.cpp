@@ -3,11 +3,14 @@
 #include "eventlog.h"
 #include "samplebuilder.h"
 #include "samplelocation.h"
+#include "samplesuite.h"
 
 #include "com/dispatch.h"
 #include "dao/recordset.h"
 #include "foundation/frmselectprice.h"
 #include "foundation/keyinfo.h"
+#include "foundation/numbers.h"
+#include "grid/grid.h"
 #include "ui/scripteddialogs.h"
 
 #include "tempfolder.h"
@@ -23,28 +26,11 @@ using qv::com::InvokeKind;
 
 namespace {
 
-class DemoWindowTest : public ::testing::Test
+class DemoWindowTest : public test::SampleSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = sample::BuildSample(s_folder->path(), demo::SchemaDir());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
     static QString logText(const demo::DemoWindow &w) { return w.log()->toPlainText(); }
-
-    static test::TempFolder *s_folder;
-    static sample::SampleFolders s_sample;
 };
-
-test::TempFolder *DemoWindowTest::s_folder = nullptr;
-sample::SampleFolders DemoWindowTest::s_sample;
 
 } // namespace
 
@@ -123,6 +109,29 @@ TEST_F(DemoWindowTest, shouldShowTheCalculationModeOfTheSelectedFeeItemAndKeepWh
     window.setWork(2);
     EXPECT_EQ(items->count(), 0);
     EXPECT_FALSE(panel->isEnabled());
+}
+
+TEST_F(DemoWindowTest, shouldShowTheFeeListOfTheCurrentWorkWithTheTotalTheTableHandsOut)
+{
+    // Given the window on work 1
+    demo::DemoWindow window(s_sample);
+    QWidget *table = window.control(QStringLiteral("QvFYTable.Qv_FYTable"));
+    ASSERT_NE(table, nullptr) << logText(window).toStdString();
+    auto *fees = table->findChild<grid::Grid *>(QStringLiteral("F"));
+    auto *total = window.findChild<QLabel *>(QStringLiteral("lblFeeTotal"));
+    ASSERT_TRUE(fees && total);
+
+    // Then the work's fee list is shown calculated, and the host shows the total of its last row
+    ASSERT_EQ(fees->rows(), 15);
+    EXPECT_EQ(fees->textMatrix(14, 2), QStringLiteral("I"));
+    const double sum = Val(fees->textMatrix(14, 6));
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(total->text(), QStringLiteral("专业类别：建筑工程    费用合计：") + FormatNumber(sum, u"#,##0.00"));
+    EXPECT_TRUE(logText(window).contains(QStringLiteral("fyTable.ChangeQFClass(p_QFClass=\"建筑工程\")")));
+
+    // When work 3 becomes current, its own class is loaded
+    window.setWork(3);
+    EXPECT_TRUE(total->text().startsWith(QStringLiteral("专业类别：市政工程    费用合计："))) << total->text().toStdString();
 }
 
 TEST_F(DemoWindowTest, shouldShowTheProjectInformationOfTheCurrentWork)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <stdexcept>
+#include <sys/socket.h>
 
 namespace qv::test {
 
@@ -35,6 +36,7 @@ struct HttpServer::Connection
     QList<QByteArray> pieces;
     qsizetype next = 0;
     bool closeWhenSent = true;
+    bool reset = false;
     QTimer *timer = nullptr;
 };
 
@@ -91,6 +93,8 @@ void HttpServer::serveFolder(const QString &folder) { m_folder = folder; }
 
 QStringList HttpServer::requestTargets() const { return m_targets; }
 
+void HttpServer::clearRequestTargets() { m_targets.clear(); }
+
 HttpResponse HttpServer::answerFor(const QString &path) const
 {
     const auto found = m_responses.constFind(path);
@@ -134,6 +138,7 @@ void HttpServer::onRequestBytes(Connection *c)
     if (r.stallAfter >= 0)
         sent = qMin(sent, r.stallAfter);
     c->closeWhenSent = r.stallAfter < 0;
+    c->reset = r.resetAtEnd;
     const bool whole = sent == r.body.size() && c->closeWhenSent;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status)
@@ -178,8 +183,15 @@ void HttpServer::sendNextPiece(Connection *c)
     }
     if (c->timer)
         c->timer->stop();
-    if (c->closeWhenSent)
+    if (c->closeWhenSent && c->reset) {
+        // A linger time of 0 makes the close a reset; what was written is out first.
+        c->socket->flush();
+        const linger abortive{1, 0};
+        ::setsockopt(int(c->socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        c->socket->abort();
+    } else if (c->closeWhenSent) {
         c->socket->disconnectFromHost();
+    }
 }
 
 } // namespace qv::test

@@ -25,6 +25,8 @@ struct HttpResponse
     // Send this many bytes of the body, then nothing more while the connection stays open.
     qint64 stallAfter = -1;
     bool chunked = false;
+    // End the connection with a reset (RST) once what is sent is out, instead of a close (FIN).
+    bool resetAtEnd = false;
     // Slow serving: pieceBytes of the body every intervalMs (0: all at once).
     int pieceBytes = 0;
     int intervalMs = 0;
@@ -54,6 +56,7 @@ public:
 
     // Request targets as they arrived on the wire (still percent-encoded), in order.
     QStringList requestTargets() const;
+    void clearRequestTargets();
 
 private:
     struct Connection;

@@ -35,6 +35,8 @@ void LoadAggregateRows(MateSheet &sheet, const dao::Database &work, short workID
             sheet.setText(r, Col_Unit, reader.text(2));
             sheet.setText(r, Col_Num, quantityText(numberAt(reader, 4)));
             sheet.setText(r, l.m_Col_SC, priceText(numberAt(reader, 3)));
+            sheet.group(r) = AggregateGroup{numberAt(reader, 3),
+                                            reader.isNull(6) ? std::nullopt : std::optional<double>(numberAt(reader, 6))};
             double rate = numberAt(reader, 5);
             if (rate == -1) {
                 if (!defaultRate)

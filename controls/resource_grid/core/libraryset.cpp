@@ -58,10 +58,19 @@ const LibrarySet::Library &LibrarySet::library(const QString &key)
         lib.file = c->file;
         lib.db = c->db;
         lib.shortName = GetKeyInfo(lib.db, QStringLiteral("ShortName"));
+        lib.defaultMachMDB = GetKeyInfo(lib.db, QStringLiteral("DefaultMachMDB"));
         lib.hasRateField = lib.db.hasTable(QStringLiteral("Mate")) && lib.db.hasField(QStringLiteral("Mate"), m_rateField);
         return *m_byKey.insert(key, lib);
     }
     throw MateTableError(QStringLiteral("%1: 没有键为 \"%2\" 的材料库 (.KXCJ)").arg(m_folder, key));
+}
+
+QHash<QString, QString> LibrarySet::machineDefaults() const
+{
+    QHash<QString, QString> defaults;
+    for (auto it = m_byKey.constBegin(); it != m_byKey.constEnd(); ++it)
+        defaults.insert(it.key(), it->defaultMachMDB);
+    return defaults;
 }
 
 namespace {

@@ -32,6 +32,7 @@ public:
         QString file;
         dao::Database db;
         QString shortName; // KeyInfo "ShortName"
+        QString defaultMachMDB; // KeyInfo "DefaultMachMDB": the library's default machine database
         bool hasRateField = false;
     };
 
@@ -43,6 +44,9 @@ public:
     // The records of these IDs in the library of the key (IDs without a row are absent).
     // Errors: dao::DaoError (no Mate table or a field missing), as library().
     QHash<qint32, MateRecord> records(const QString &key, const std::vector<qint32> &ids);
+
+    // The "DefaultMachMDB" of every library found so far, by its key.
+    QHash<QString, QString> machineDefaults() const;
 
     QString folder() const { return m_folder; }
     QString rateField() const { return m_rateField; }

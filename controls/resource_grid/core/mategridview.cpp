@@ -87,9 +87,9 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, b
         g.setCell(CellProperty::FontBold, r, l.m_Col_SC, on);
         g.setCell(CellProperty::ForeColor, r, l.m_Col_SC, int(on ? com::rgb(255, 0, 0) : 0));
     }
-    if (l.m_Col_JS > 0 && look.settlementMarked) {
-        g.setCell(CellProperty::FontBold, r, l.m_Col_JS, true);
-        g.setCell(CellProperty::ForeColor, r, l.m_Col_JS, int(com::rgb(255, 0, 0)));
+    if (l.m_Col_JS > 0 && (look.settlementMarked || !fresh)) {
+        g.setCell(CellProperty::FontBold, r, l.m_Col_JS, look.settlementMarked);
+        g.setCell(CellProperty::ForeColor, r, l.m_Col_JS, int(look.settlementMarked ? com::rgb(255, 0, 0) : 0));
     }
     if (look.rowBack && !(fresh && *look.rowBack == 0))
         g.setCell(CellProperty::BackColor, r, 1, r, last, int(*look.rowBack));

@@ -373,9 +373,14 @@ void overlayNodeRealNum(MateSheet &sheet, const dao::Database &work, const MateC
 
 LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
 {
+    sheet.clearRows();
+    return LoadMate(sheet, ctx, p_LoadNode, OpenDB(ctx.workDBFullName));
+}
+
+LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode, const dao::Database &work)
+{
     LoadOutcome outcome;
     sheet.clearRows();
-    const dao::Database work = OpenDB(ctx.workDBFullName);
     const Selection selection = chooseRows(work, ctx, p_LoadNode);
     if (selection.what != Selection::Rows) {
         outcome.waitsForButton = selection.what == Selection::WaitForButton;
@@ -419,12 +424,12 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
             for (int r : sheet.ReSumNum())
                 sheet.setText(r, Col_ScaleNum, quantityText(sheet.number(r, Col_Num) / selection.nodeQuantity));
         }
-        FeatureIndex features(ctx.workDBFullName, ctx.workID, ctx.appPath);
+        outcome.features = std::make_shared<FeatureIndex>(work, ctx.workID, ctx.appPath);
         for (int r = 1; r <= sheet.rowCount(); ++r) {
             if (sheet.kind(r) != RowKind::Resource)
                 continue;
             sheet.CalcRowJC(r);
-            SetRowFeatures(sheet, r, features, outcome.notes);
+            SetRowFeatures(sheet, r, *outcome.features, outcome.notes);
         }
         closeGroups(sheet, groups.size());
         sheet.CalcSubTotal();
@@ -433,6 +438,7 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode)
         if (ctx.nodeID == 0)
             LoadAggregateRows(sheet, work, ctx.workID, outcome.notes);
 
+        outcome.machineDefaults = libraries.machineDefaults();
         if (priced) {
             MateLayout &l = sheet.layout();
             for (int i = 0; i < l.m_PriceCount; ++i)

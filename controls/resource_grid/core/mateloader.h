@@ -5,8 +5,14 @@
 #include "loadnotes.h"
 #include "matecontext.h"
 
+#include "dao/database.h"
+
+#include <QHash>
+#include <memory>
+
 namespace qv::mate {
 
+class FeatureIndex;
 class MateSheet;
 
 struct LoadOutcome
@@ -16,6 +22,11 @@ struct LoadOutcome
     bool waitsForButton = false;
     // What the load left out (an optional library field, the edit icon, a price without VAT).
     LoadNotes notes;
+    // What the rows' marks read of the work (compositions, calculation sections), kept for the
+    // edits of the list; none when nothing was listed.
+    std::shared_ptr<FeatureIndex> features;
+    // The "DefaultMachMDB" of each material library the load opened, by its key.
+    QHash<QString, QString> machineDefaults;
 };
 
 // Replaces the rows of the sheet (laid out by BuildMateLayout) with the resource list of
@@ -30,5 +41,7 @@ struct LoadOutcome
 // Items, a material library is not found); PriceError (a stored name that is not a plain name).
 // The sheet holds no rows then.
 LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode);
+// The same on the work database of ctx held open by the caller.
+LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode, const dao::Database &work);
 
 } // namespace qv::mate

@@ -42,11 +42,19 @@ struct RowLook
 {
     enum class Mark : quint8 { Unset, Off, On };
     Mark marketChanged = Mark::Unset;  // market price cell: bold red (On) or normal default (Off)
-    bool settlementMarked = false;     // settlement price cell bold red
+    bool settlementMarked = false;     // settlement price cell bold red (a price other than 0)
     KindPicture kindPicture = KindPicture::None;
     std::optional<quint32> rowBack;    // OLE colour of columns 1 to the last; 0 the default
     bool readyMixCellGrey = false;     // the ready-mix cell of a mix, light grey
     Mark nameBold = Mark::Unset;       // the name of a resource with calculation items
+};
+
+// An aggregate row's group as the load found it, by which its Items rows are found again: the
+// unit price DJ and the CaleKind they share (none when Null).
+struct AggregateGroup
+{
+    double dj = 0;
+    std::optional<double> caleKind;
 };
 
 struct MateRow
@@ -54,6 +62,7 @@ struct MateRow
     RowKind kind = RowKind::Resource;
     std::vector<QString> cells; // one per grid column
     RowLook look;
+    std::optional<AggregateGroup> group; // aggregate rows only
 };
 
 } // namespace qv::mate

@@ -49,6 +49,11 @@ void MateSheet::setText(int row, int col, const QString &text)
         r.cells[size_t(col)] = text;
 }
 
+void MateSheet::setRow(int row, MateRow value)
+{
+    at(row) = std::move(value);
+}
+
 double MateSheet::number(int row, int col) const
 {
     return Val(text(row, col));
@@ -124,10 +129,42 @@ void MateSheet::CalcRowJC(int row)
     setText(row, l.m_Col_JCHJ, none ? QString() : priceText(d * q));
 }
 
+int MateSheet::subtotalGroup(const MateRow &row) const
+{
+    if (row.kind != RowKind::Resource && row.kind != RowKind::Aggregate)
+        return -1;
+    const auto cell = [&](int c) -> const QString & {
+        return c > 0 && size_t(c) < row.cells.size() ? row.cells[size_t(c)] : kEmpty;
+    };
+    const QString &kind = cell(m_layout.m_Col_MateKind);
+    if (kind == QLatin1String("R"))
+        return 0;
+    if (kind == QLatin1String("J"))
+        return 2;
+    if (kind == QLatin1String("CC") && Val(cell(m_layout.m_Col_SH)) == 0)
+        return -1; // a mix whose ready-mix box is clear adds nothing
+    return 1;
+}
+
+std::array<int, 4> MateSheet::subtotalColumns() const
+{
+    return {m_layout.m_Col_JCHJ, m_layout.m_Col_HJ_DE, m_layout.m_Col_HJ_DQ, m_layout.m_Col_HJ_SC};
+}
+
+void MateSheet::setSubtotal(int row, size_t column, double sum)
+{
+    // Sums of amounts in cents: FP noise next to 0 is 0.
+    sum = RoundHalfEven(sum, 2);
+    const int c = subtotalColumns()[column];
+    if (column == 0)
+        setText(row, c, sum == 0 ? QString() : priceText(sum));
+    else if (c > 0)
+        setText(row, c, priceText(sum));
+}
+
 void MateSheet::CalcSubTotal()
 {
-    const MateLayout &l = m_layout;
-    const std::array<int, 4> columns{l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_DQ, l.m_Col_HJ_SC};
+    const std::array<int, 4> columns = subtotalColumns();
     // Labour, materials, machinery; per group the sums of the four columns.
     double sums[3][4] = {};
     for (int r = 1; r <= rowCount(); ++r) {
@@ -139,29 +176,48 @@ void MateSheet::CalcSubTotal()
                     s = 0;
             break;
         case RowKind::Resource:
-        case RowKind::Aggregate: {
-            const QString kind = mateKind(r);
-            int group = 1;
-            if (kind == QLatin1String("R"))
-                group = 0;
-            else if (kind == QLatin1String("J"))
-                group = 2;
-            else if (kind == QLatin1String("CC") && number(r, l.m_Col_SH) == 0)
-                break;
-            for (size_t i = 0; i < columns.size(); ++i)
-                sums[group][i] += number(r, columns[i]);
+        case RowKind::Aggregate:
+            if (const int group = subtotalGroup(row); group >= 0)
+                for (size_t i = 0; i < columns.size(); ++i)
+                    sums[group][i] += number(r, columns[i]);
             break;
-        }
         default: {
             const int group = row.kind == RowKind::SubtotalLabour ? 0 : row.kind == RowKind::SubtotalMaterial ? 1 : 2;
-            setText(r, columns[0], sums[group][0] == 0 ? QString() : priceText(sums[group][0]));
-            for (size_t i = 1; i < columns.size(); ++i)
-                if (columns[i] > 0)
-                    setText(r, columns[i], priceText(sums[group][i]));
+            for (size_t i = 0; i < columns.size(); ++i)
+                setSubtotal(r, i, sums[group][i]);
             break;
         }
         }
     }
+}
+
+void MateSheet::AdjustSubTotal(int row, const MateRow &before)
+{
+    const MateRow &now = at(row);
+    // The subtotal rows closing the row's group: those after it before the next group header.
+    int closing[3] = {};
+    for (int r = row + 1; r <= rowCount() && m_rows[size_t(r - 1)].kind != RowKind::GroupHeader; ++r) {
+        const RowKind k = m_rows[size_t(r - 1)].kind;
+        const int group = k == RowKind::SubtotalLabour ? 0 : k == RowKind::SubtotalMaterial ? 1 : k == RowKind::SubtotalMachinery ? 2 : -1;
+        if (group >= 0 && closing[group] == 0)
+            closing[group] = r;
+    }
+    const std::array<int, 4> columns = subtotalColumns();
+    const auto value = [](const MateRow &r, int c) {
+        return c > 0 && size_t(c) < r.cells.size() ? Val(r.cells[size_t(c)]) : 0.0;
+    };
+    double delta[3][4] = {};
+    if (const int g = subtotalGroup(before); g >= 0)
+        for (size_t i = 0; i < columns.size(); ++i)
+            delta[g][i] -= value(before, columns[i]);
+    if (const int g = subtotalGroup(now); g >= 0)
+        for (size_t i = 0; i < columns.size(); ++i)
+            delta[g][i] += value(now, columns[i]);
+    for (int g = 0; g < 3; ++g)
+        if (closing[g] > 0)
+            for (size_t i = 0; i < columns.size(); ++i)
+                if (delta[g][i] != 0)
+                    setSubtotal(closing[g], i, number(closing[g], columns[i]) + delta[g][i]);
 }
 
 bool MateSheet::sameResource(const MateRow &a, const MateRow &b) const

@@ -10,6 +10,7 @@
 #include "materow.h"
 
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace qv::mate {
@@ -32,6 +33,9 @@ public:
     RowKind kind(int row) const { return at(row).kind; }
     const MateRow &row(int row) const { return at(row); }
     RowLook &look(int row) { return at(row).look; }
+    std::optional<AggregateGroup> &group(int row) { return at(row).group; }
+    // The whole row, for a caller that puts it back as it was.
+    void setRow(int row, MateRow value);
 
     // The text of a cell; "" for column 0 and columns outside the layout (an absent column).
     const QString &text(int row, int col) const;
@@ -60,6 +64,10 @@ public:
     // Every subtotal row: the labour, material and machinery sums of the resource rows above it
     // since the last group header. A mix whose ready-mix box is clear adds nothing.
     void CalcSubTotal();
+    // The subtotal rows of the row's group after the row changed from `before`: its old
+    // amounts taken off them and its new ones added, as CalcSubTotal would find them (the
+    // amounts are cents). Nothing when the group has no subtotal rows.
+    void AdjustSubTotal(int row, const MateRow &before);
     // Merges each run of adjacent rows of the same resource (code, name, unit, kind, MateKey and
     // DEKey equal, code not empty) into its first row, adding the quantities and the actual
     // quantities. One pass; the rows after a merge move up. Returns the rows that took others in.
@@ -69,6 +77,11 @@ private:
     MateRow &at(int row);
     const MateRow &at(int row) const;
     bool sameResource(const MateRow &a, const MateRow &b) const;
+    // 0 labour, 1 materials, 2 machinery, -1 none: where a row counts in the subtotals.
+    int subtotalGroup(const MateRow &row) const;
+    // The difference amount, then the quota, regional and market amounts.
+    std::array<int, 4> subtotalColumns() const;
+    void setSubtotal(int row, size_t column, double sum);
 
     MateLayout m_layout;
     std::vector<MateRow> m_rows;

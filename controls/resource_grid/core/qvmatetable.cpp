@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QSet>
 
 using namespace qv::com;
 
@@ -93,9 +95,16 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    for (const auto &tool : tools)
-        pop.addTool(QString::fromLatin1(tool[0]), tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
-                    tool[1] ? QString::fromUtf8(tool[1]) : QString());
+    // Two commands are the grid's own; the others call operations on many rows and dialogs that
+    // this library does not hold yet: they stand in the menu, not offered.
+    const QSet<QString> built{QStringLiteral("Pop_ShowRealNumCol"), QStringLiteral("Pop_CalcPrice")};
+    for (const auto &tool : tools) {
+        const QString name = QString::fromLatin1(tool[0]);
+        qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
+                                       tool[1] ? QString::fromUtf8(tool[1]) : QString());
+        if (tool[1])
+            t.setEnabled(built.contains(name));
+    }
     bar.addBand(kFloatBand, qv::bar::Band::Kind::Floating, QStringLiteral("复合材料组成"))
         .addTool(QStringLiteral("frmMach"), qv::bar::Tool::Kind::Widget);
 }
@@ -114,6 +123,14 @@ void QvMateTablePrivate::tell(const LoadNotes &notes)
         }
     if (!fresh.isEmpty())
         qv::ui::warn(QStringLiteral("工料机表已装入, 以下内容未能显示:\n") + fresh.join(QLatin1Char('\n')), QStringLiteral("提示"), q);
+}
+
+void QvMateTablePrivate::tellOnce(const QString &text)
+{
+    if (told.contains(text))
+        return;
+    told.insert(text);
+    qv::ui::warn(text, QStringLiteral("提示"), q);
 }
 
 void QvMateTablePrivate::refresh()
@@ -177,6 +194,7 @@ QvMateTable::QvMateTable(QWidget *parent) : Control(parent), d(std::make_unique<
         if (band->name() == qv::bar::Bar::CustomizeBand)
             cancel = true;
     });
+    d->connectHandlers();
     if (d->box)
         d->box->lower();
 }
@@ -185,6 +203,7 @@ QvMateTable::~QvMateTable()
 {
     // The grid goes while the state its handlers use is still here.
     delete d->grid;
+    d->grid = nullptr;
 }
 
 void QvMateTable::resizeControl()
@@ -215,6 +234,7 @@ void QvMateTable::lostFocus()
         d->bar->band(kFloatBand).setVisible(false);
         d->bar->recalcLayout();
     });
+    d->session.checkpoint(); // the edits so far into the file while the user is elsewhere
 }
 
 QString QvMateTable::deKey() const { return d->ctx.deKey; }
@@ -243,8 +263,13 @@ void QvMateTable::InitTable()
 {
     MateSheet sheet(BuildMateLayout(d->ctx));
     sheet.setShowHJCol(d->ctx.showHJCol);
-    applyLayout(*d->grid, sheet.layout(), d->pictures);
+    d->session.open(d->ctx);
+    {
+        const QScopedValueRollback<bool> filling(d->loading, true);
+        applyLayout(*d->grid, sheet.layout(), d->pictures);
+    }
     d->sheet = std::move(sheet);
+    d->features.reset();
     d->laidOut = true;
     resizeControl(); // the button lies below the header row, whose height the layout sets
     d->tell(d->sheet.layout().notes);
@@ -268,14 +293,22 @@ void QvMateTable::LoadMate(bool &p_LoadNode)
     LoadOutcome outcome;
     {
         const WaitCursor hourglass;
+        const QScopedValueRollback<bool> filling(d->loading, true);
+        d->features.reset();
         try {
-            outcome = mate::LoadMate(d->sheet, d->ctx, p_LoadNode);
+            d->session.open(d->ctx);
+            outcome = mate::LoadMate(d->sheet, d->ctx, p_LoadNode, d->session.db());
         } catch (...) {
             applyColumnStates(*d->grid, d->sheet.layout());
             throw;
         }
+        d->features = outcome.features;
+        d->machines.reset(outcome.machineDefaults);
         d->readEditIcon(outcome.notes);
         fillRows(*d->grid, d->sheet, d->pictures);
+        // Read-only until the current cell moves and decides.
+        d->setEditable(false);
+        d->session.checkpoint();
     }
     if (outcome.waitsForButton && d->refreshButton)
         d->refreshButton->show();

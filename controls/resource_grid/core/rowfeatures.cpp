@@ -19,6 +19,12 @@ FeatureIndex::FeatureIndex(const QString &workDBFullName, short workID, const QS
 {
 }
 
+FeatureIndex::FeatureIndex(const dao::Database &work, short workID, const QString &appPath)
+    : FeatureIndex(work.fileName(), workID, appPath)
+{
+    m_db = work;
+}
+
 const dao::Database &FeatureIndex::work()
 {
     if (!m_db)
@@ -76,8 +82,8 @@ void SetRowFeatures(MateSheet &sheet, int p_Row, FeatureIndex &index, LoadNotes 
         if (reference > 0)
             look.marketChanged = sheet.number(p_Row, reference) == sheet.number(p_Row, l.m_Col_SC) ? Mark::Off : Mark::On;
     }
-    if (l.m_Col_JS > 0 && sheet.number(p_Row, l.m_Col_JS) != 0)
-        look.settlementMarked = true;
+    if (l.m_Col_JS > 0)
+        look.settlementMarked = sheet.number(p_Row, l.m_Col_JS) != 0;
 
     const qint32 mateID = sheet.mateID(p_Row);
     const QString mateKey = sheet.text(p_Row, l.m_Col_MateKey);

@@ -21,8 +21,10 @@ class MateSheet;
 class FeatureIndex
 {
 public:
-    // appPath: where the edit icon "System/Ico/Edit/Edit.ico" lies.
+    // appPath: where the edit icon "System/Ico/Edit/Edit.ico" lies. The work database is opened
+    // when first needed, or is the one given.
     FeatureIndex(const QString &workDBFullName, short workID, const QString &appPath);
+    FeatureIndex(const dao::Database &work, short workID, const QString &appPath);
 
     // Errors (both): dao::DaoError when the work database cannot be read.
     bool hasOwnComposition(qint32 mateID, const QString &mateKey);

@@ -85,7 +85,9 @@ TEST(MateSheetTest, shouldTakeThePriceDifferenceBySettlementRegionalOrQuotaPrice
     }
 }
 
-TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
+// Two groups with their subtotal rows: labour, a material, a main material, a mix whose ready-mix
+// box is clear and one whose box is ticked; then a machine.
+MateSheet groupedSheet()
 {
     MateSheet s = sheetFor("DE|SC", false);
     const MateLayout &l = s.layout();
@@ -97,7 +99,7 @@ TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
     resource(s, "R", "2", {{l.m_Col_SC, "100"}, {l.m_Col_DE, "90"}});
     resource(s, "C", "1", {{l.m_Col_SC, "50"}, {l.m_Col_DE, "50"}});
     resource(s, "ZC", "1", {{l.m_Col_SC, "30"}, {l.m_Col_DE, "20"}});
-    resource(s, "CC", "4", {{l.m_Col_SC, "5"}, {l.m_Col_DE, "1"}});                            // ready-mix box clear
+    resource(s, "CC", "4", {{l.m_Col_SC, "5"}, {l.m_Col_DE, "1"}});                    // ready-mix box clear
     resource(s, "CC", "1", {{l.m_Col_SC, "7"}, {l.m_Col_DE, "7"}, {l.m_Col_SH, "1"}}); // counted
     subtotals();
     s.appendRow(RowKind::GroupHeader);
@@ -107,6 +109,13 @@ TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
         if (s.kind(r) == RowKind::Resource)
             s.CalcRowJC(r);
     s.CalcSubTotal();
+    return s;
+}
+
+TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
+{
+    MateSheet s = groupedSheet();
+    const MateLayout &l = s.layout();
     const std::initializer_list<int> cols{l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_SC};
     EXPECT_EQ(test::rowTexts(s, 7, cols), "20.00|180.00|200.00");
     EXPECT_EQ(test::rowTexts(s, 8, cols), "10.00|77.00|87.00"); // C, ZC and the checked mix
@@ -114,6 +123,33 @@ TEST(MateSheetTest, shouldSumEachGroupByKindIntoItsSubtotalRows)
     // The second group's header resets the sums.
     EXPECT_EQ(test::rowTexts(s, 12, cols), "|0.00|0.00");
     EXPECT_EQ(test::rowTexts(s, 14, cols), "20.00|280.00|300.00");
+}
+
+TEST(MateSheetTest, shouldMoveTheSubtotalsByWhatARowChangedAsSummingThemAnewWould)
+{
+    MateSheet s = groupedSheet();
+    const MateLayout &l = s.layout();
+    struct Edit
+    {
+        int row, col;
+        const char *text;
+    };
+    const Edit edits[] = {{2, l.m_Col_SC, "100.1"}, {3, l.m_Col_DE, "50.2"}, {4, l.m_Col_SC, "0.3"}, {3, l.m_Col_SC, "0.1"},
+                          {5, l.m_Col_SH, "1"},     {6, l.m_Col_SH, ""},      {11, l.m_Col_SC, "280"}, {3, l.m_Col_SC, "50.2"},
+                          {4, l.m_Col_SC, "20"}};
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(testing::Message() << e.row << "," << e.col << " " << e.text);
+        const MateRow before = s.row(e.row);
+        s.setText(e.row, e.col, QString::fromUtf8(e.text));
+        s.CalcRowJC(e.row);
+        s.AdjustSubTotal(e.row, before);
+        MateSheet anew = s;
+        anew.CalcSubTotal();
+        for (int r = 1; r <= s.rowCount(); ++r)
+            EXPECT_EQ(test::rowTexts(s, r, {l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_SC}),
+                      test::rowTexts(anew, r, {l.m_Col_JCHJ, l.m_Col_HJ_DE, l.m_Col_HJ_SC}))
+                << "row " << r;
+    }
 }
 
 TEST(MateSheetTest, shouldMergeRunsOfTheSameResourceOnly)

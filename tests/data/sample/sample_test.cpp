@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplesuite.h"
 #include "samplemate.h"
 #include "sampleresources.h"
 
@@ -77,26 +78,9 @@ QStringList databasesUnder(const QString &root)
     return files;
 }
 
-class SampleProject : public ::testing::Test
+class SampleProject : public test::SampleSuite
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = BuildSample(s_folder->path(), schemaDir());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
-    static test::TempFolder *s_folder;
-    static SampleFolders s_sample;
 };
-
-test::TempFolder *SampleProject::s_folder = nullptr;
-SampleFolders SampleProject::s_sample;
 
 } // namespace
 
@@ -124,6 +108,8 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.priceFolder + s_sample.marketPriceFile,
                                s_sample.dataPath + "System/ParaFL.mdb",
                                s_sample.dataPath + "System/其他费率标准.KXFL",
+                               s_sample.dataPath + "System/公路工程费率标准(2024).KXFL",
+                               s_sample.dataPath + "费率模板/FLModelIndex.mdb",
                                s_sample.workDBFullName};
     QStringList sortedExpected = expected + MateSampleFiles(s_sample);
     sortedExpected.sort();

@@ -1,6 +1,7 @@
 // The fee content of the sample: every work's fee list evaluates through the fee engine to
 // amounts that follow from its components, its rate standard and its chosen marks.
 #include "samplebuilder.h"
+#include "samplesuite.h"
 #include "samplefee.h"
 
 #include "fybase.h"
@@ -22,20 +23,9 @@ using namespace qv::sample;
 
 namespace {
 
-class SampleFees : public ::testing::Test
+class SampleFees : public test::SampleSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_folder = new test::TempFolder;
-        s_sample = BuildSample(s_folder->path(), QStringLiteral(QV_SCHEMA_DIR));
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_folder;
-        s_folder = nullptr;
-    }
-
     // The fee list of a work as the fee table shows and calculates it: rate keys resolved by the
     // list's marks, then the engine; amounts by key.
     static QHash<QString, double> calculate(short workID, const QString &qfClass)
@@ -81,12 +71,8 @@ protected:
         return rs.value(0).toDouble();
     }
 
-    static test::TempFolder *s_folder;
-    static SampleFolders s_sample;
 };
 
-test::TempFolder *SampleFees::s_folder = nullptr;
-SampleFolders SampleFees::s_sample;
 
 double cents(double value) { return Val(FormatNumber(value, QStringLiteral("0.00"))); }
 

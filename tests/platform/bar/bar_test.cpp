@@ -178,6 +178,22 @@ TEST_F(BarTest, shouldReportKeysOfATextToolWithTheHostKeyCodesAndKeepItsText)
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
 }
 
+TEST_F(BarTest, shouldKeepTheCaptionOfABoxWithAWidthBesideItOnAWideBand)
+{
+    // Given the coefficient box 60 pixels wide on a band much wider than its tools
+    bar.band(QStringLiteral("Main")).tool(QStringLiteral("Edit_Coe")).setWidth(60);
+    bar.resize(1400, 80);
+    bar.show();
+    QCoreApplication::processEvents();
+
+    // Then the box keeps its width and stands right after its caption
+    QLineEdit *edit = widget<QLineEdit>(QStringLiteral("Edit_Coe"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->width(), 60);
+    const QWidget *box = edit->parentWidget();
+    EXPECT_LT(box->width(), 60 + 200);
+}
+
 TEST_F(BarTest, shouldShowAPopupThroughTheDialogServiceAndReportTheChosenTool)
 {
     // Given a script that chooses "删项" and then dismisses the next popup

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qv;
 using dao::DaoError;
@@ -90,6 +91,18 @@ TEST_F(DatabaseTest, shouldCreateAnEmptyDatabaseThatOpensAgain)
     const QString path = tmp.file("blank.KXFY");
     engine.createDatabase(path).close();
     EXPECT_TRUE(engine.openDatabase(path).tableDefs().isEmpty());
+}
+
+TEST_F(DatabaseTest, shouldCreateADatabaseWithTheUsualPermissionsOfANewFile)
+{
+    // Given the usual umask, When a database is created
+    const mode_t previous = ::umask(022);
+    engine.createDatabase(tmp.file("new.mdb")).close();
+    ::umask(previous);
+    // Then others may read it as they may read a copied file
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ReadOther;
+    EXPECT_EQ(QFileInfo(tmp.file("new.mdb")).permissions() & readable, readable);
 }
 
 TEST_F(DatabaseTest, shouldReadBackEveryMappedFieldTypeFromTheSchema)

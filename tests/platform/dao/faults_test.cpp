@@ -1,5 +1,6 @@
 // Writes that fail: a read-only file, a disk that fails a write, a file that is not a database.
-// Each must give an error naming the file and leave the rows that were there before.
+// Each must give an error naming the file, with the engine's reason, and leave the rows that were
+// there before.
 #include "dao/daoerror.h"
 #include "dao/database.h"
 #include "dao/engine.h"
@@ -11,6 +12,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -154,4 +156,72 @@ TEST_F(FaultTest, shouldRefuseAFileThatIsNotADatabaseAndLeaveItUnchanged)
         EXPECT_TRUE(e.message().contains("not a database")) << e.what();
     }
     EXPECT_EQ(tmp.read("damaged.KXDE"), bytes);
+}
+
+TEST_F(FaultTest, shouldCarryTheEnginesReasonForEachKindOfFailure)
+{
+    using Reason = DaoError::Reason;
+    // Given a good file, a text file, a database whose first page is overwritten, and another
+    // handle holding a file's exclusive lock
+    const QString good = fixture("good.mdb");
+    const QString text = tmp.write("text.KXJG", QByteArray("plain text, no database").repeated(40));
+    QByteArray damaged = tmp.read("good.mdb");
+    damaged.replace(100, 200, QByteArray(200, '\x5a'));
+    const QString broken = tmp.write("broken.mdb", damaged);
+    const QString held = fixture("held.mdb");
+    dao::Engine holderEngine;
+    const dao::Database holder = holderEngine.openDatabase(held);
+    holder.execute("BEGIN EXCLUSIVE");
+    dao::Engine impatient;
+    impatient.setBusyTimeout(0);
+    const auto reasonOf = [](auto &&act) {
+        try {
+            act();
+        } catch (const DaoError &e) {
+            return std::pair{e.reason(), e.message()};
+        }
+        return std::pair{Reason::Other, QStringLiteral("no error")};
+    };
+    test::ShimVfs shim;
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        Reason reason;
+    } cases[] = {
+        {"missing", [&] { impatient.openDatabase(tmp.file("none.mdb")); }, Reason::Missing},
+        {"text", [&] { impatient.openDatabase(text); }, Reason::NotADatabase},
+        {"damaged", [&] { impatient.openDatabase(broken); }, Reason::Damaged},
+        {"locked", [&] { impatient.openDatabase(held); }, Reason::Busy},
+        {"unique", [&] {
+             const dao::Database db = impatient.openDatabase(good);
+             db.executeScript("CREATE UNIQUE INDEX One ON KeyInfo (Code)");
+             db.execute("INSERT INTO KeyInfo (Code) VALUES (?)", {"Key"});
+         }, Reason::Constraint},
+        {"disk error", [&] {
+             const dao::Database db = impatient.openDatabase(good);
+             shim.failWrite(1);
+             db.execute("UPDATE KeyInfo SET WithCode='x'");
+         }, Reason::IO},
+        {"full disk", [&] {
+             const dao::Database db = impatient.openDatabase(good);
+             shim.failWrite(1, test::ShimVfs::WriteFault::Full);
+             db.execute("UPDATE KeyInfo SET WithCode='x'");
+         }, Reason::Full},
+        {"read-only", [&] {
+             shim.failWrite(0);
+             shim.setReadOnly(true);
+             const dao::Database db = impatient.openDatabase(good);
+             db.execute("UPDATE KeyInfo SET WithCode='x'");
+         }, Reason::ReadOnly},
+    };
+    for (const auto &c : cases) {
+        // When it fails, Then the error carries the reason
+        const auto [reason, message] = reasonOf(c.act);
+        EXPECT_EQ(int(reason), int(c.reason)) << c.what << ": " << message.toStdString();
+    }
+    // And a file locked by a writer is reported as locked, not as something that is no database
+    const QString locked = reasonOf([&] { impatient.openDatabase(held); }).second;
+    EXPECT_TRUE(locked.contains("locked by another program")) << locked.toStdString();
+    EXPECT_FALSE(locked.contains("not a database")) << locked.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "errorof.h"
+#include "qtprinters.h"
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,64 @@ TEST_F(RecordsetTest, shouldWriteRowsOfATableWithoutACounter)
     rs.setValue("Title", "劳务");
     rs.update();
     EXPECT_EQ(db.openRecordset("SELECT Title FROM Kind WHERE Code='r'").value(0).toString(), "劳务");
+}
+
+TEST_F(RecordsetTest, shouldWriteBackByTheRowEvenWhenAColumnBearsANameOfTheRowId)
+{
+    // Given price tables whose columns are named as the engine names the row id, with the same
+    // value in every row, with and without a counter
+    const struct
+    {
+        const char *columns;
+        bool updatable;
+    } cases[] = {
+        {"RowID LONG", true},
+        {"oid LONG", true},
+        {"_ROWID_ LONG", true},
+        {"RowID LONG, oid LONG, _rowid_ LONG", false},
+        {"ID INTEGER PRIMARY KEY AUTOINCREMENT, RowID LONG, oid LONG, _rowid_ LONG", true},
+        {"RowID INTEGER PRIMARY KEY, oid LONG, _rowid_ LONG", true},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString table = QStringLiteral("P%1").arg(++n);
+        const QString columns = QString::fromLatin1(c.columns);
+        const bool counter = columns.contains("PRIMARY KEY");
+        db.executeScript(QStringLiteral("CREATE TABLE %1 (%2, MateID LONG, Price DOUBLE)").arg(table, columns));
+        for (int id = 1; id <= 3; ++id) {
+            if (counter)
+                db.execute(QStringLiteral("INSERT INTO %1 (MateID, Price) VALUES (?, 10)").arg(table), {id});
+            else
+                db.execute(QStringLiteral("INSERT INTO %1 VALUES (%2?, 10)")
+                               .arg(table, QStringLiteral("7, ").repeated(columns.count(',') + 1)),
+                           {id});
+        }
+        // When the price of one resource is saved through a recordset
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE MateID=?").arg(table), {2});
+        EXPECT_EQ(rs.isUpdatable(), c.updatable) << c.columns;
+        if (!c.updatable) {
+            // Then a table whose row cannot be named is refused, not written by a guess
+            EXPECT_TRUE(errorOf([&] { rs.edit(); }).contains("cannot be updated")) << c.columns;
+            EXPECT_TRUE(errorOf([&] { rs.addNew(); }).contains("cannot be updated")) << c.columns;
+            continue;
+        }
+        rs.edit();
+        rs.setValue("Price", 99.0);
+        rs.update();
+        EXPECT_EQ(rs.value("Price").toDouble(), 99.0) << c.columns;
+        // Then only that row changed, and a new row and a deletion touch only their own rows
+        rs.addNew();
+        rs.setValue("MateID", 4);
+        rs.setValue("Price", 40.0);
+        rs.update();
+        dao::Recordset first = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE MateID=1").arg(table));
+        first.remove();
+        QStringList prices;
+        for (dao::Recordset all = db.openRecordset(QStringLiteral("SELECT MateID, Price FROM %1 ORDER BY MateID").arg(table));
+             !all.eof(); all.moveNext())
+            prices << dao::text(all.value(0)) + "=" + dao::text(all.value(1));
+        EXPECT_EQ(prices, QStringList({"2=99", "3=10", "4=40"})) << c.columns;
+    }
 }
 
 TEST_F(RecordsetTest, shouldDeleteRecordsWhileWalkingThem)

@@ -15,6 +15,7 @@ struct State
     sqlite3_vfs vfs{};
     std::atomic<int> writes{0};
     std::atomic<int> failAt{0};
+    std::atomic<int> failCode{SQLITE_IOERR_WRITE};
     std::atomic<bool> readOnly{false};
     std::function<void()> onBusy;
 };
@@ -34,7 +35,7 @@ int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 off)
 {
     const int count = ++g.writes;
     if (g.failAt.load() > 0 && count == g.failAt.load())
-        return SQLITE_IOERR_WRITE;
+        return g.failCode.load();
     return realOf(f)->pMethods->xWrite(realOf(f), p, n, off);
 }
 int xTruncate(sqlite3_file *f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
@@ -96,10 +97,11 @@ ShimVfs::~ShimVfs()
     g.onBusy = nullptr;
 }
 
-void ShimVfs::failWrite(int n)
+void ShimVfs::failWrite(int n, WriteFault fault)
 {
     g.writes = 0;
     g.failAt = n;
+    g.failCode = fault == WriteFault::Full ? SQLITE_FULL : SQLITE_IOERR_WRITE;
 }
 
 int ShimVfs::writes() const { return g.writes; }

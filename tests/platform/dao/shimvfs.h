@@ -13,8 +13,10 @@ public:
     ShimVfs(const ShimVfs &) = delete;
     ShimVfs &operator=(const ShimVfs &) = delete;
 
-    // The n-th write from now (counting every file) fails with a disk I/O error; 0: none fails.
-    void failWrite(int n);
+    enum class WriteFault { IO, Full };
+    // The n-th write from now (counting every file) fails with a disk I/O error, or as a full
+    // disk; 0: none fails.
+    void failWrite(int n, WriteFault fault = WriteFault::IO);
     // Writes done since the last failWrite or since construction.
     int writes() const;
     // Main database files opened while set are opened read-only, as for a write-protected file.

@@ -7,9 +7,11 @@
 #include "shimvfs.h"
 #include "tempfolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
 #include <future>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -160,4 +162,42 @@ TEST_F(TransactionTest, shouldMakeAWriterWaitForAReaderInsteadOfFailing)
     EXPECT_EQ(error, "");
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(keys(), QStringList({"A", "B"}));
+}
+
+TEST_F(TransactionTest, shouldTellAtOnceWhetherAnotherHandleHoldsTheFile)
+{
+    // Given an engine that would wait a minute for a lock, and raw handles of another program
+    engine.setBusyTimeout(60000);
+    const auto raw = [&](const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return std::unique_ptr<sqlite3, int (*)(sqlite3 *)>(db, sqlite3_close);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    // When nobody, an idle handle, a reader, a writer, or an idle handle in write-ahead-log mode has it
+    EXPECT_FALSE(engine.isHeldElsewhere(path));
+    EXPECT_FALSE(engine.isHeldElsewhere(tmp.file("missing.mdb")));
+    {
+        const dao::Database idle = engine.openDatabase(path);
+        idle.openRecordset("SELECT * FROM FY");
+        EXPECT_FALSE(engine.isHeldElsewhere(path)) << "an idle rollback handle holds no lock";
+    }
+    {
+        const auto reader = raw("BEGIN; SELECT count(*) FROM FY;");
+        EXPECT_TRUE(engine.isHeldElsewhere(path)) << "reader";
+    }
+    {
+        const dao::Database writer = engine.openDatabase(path);
+        const dao::Transaction tx(writer);
+        EXPECT_TRUE(engine.isHeldElsewhere(path)) << "writer";
+    }
+    {
+        const auto wal = raw("PRAGMA journal_mode=WAL; SELECT count(*) FROM FY;");
+        EXPECT_TRUE(engine.isHeldElsewhere(path)) << "idle handle in write-ahead-log mode";
+    }
+    EXPECT_FALSE(engine.isHeldElsewhere(path));
+    // Then each answer came at once, never after the busy timeout (a bound, not a speed target)
+    EXPECT_LT(clock.elapsed(), 30000);
 }

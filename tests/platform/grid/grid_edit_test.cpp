@@ -237,6 +237,22 @@ TEST_F(EditFixture, shouldReportMouseEventsWithTheCellUnderThePointer)
     EXPECT_EQ(mouse.join(QLatin1Char('/')).toStdString(), "down 1 3,2/up 1/click 3,2/dbl 0,3");
 }
 
+TEST_F(EditFixture, shouldMoveTheCurrentCellAndSelectionWithTheLeftButtonOnly)
+{
+    QStringList mouse;
+    QObject::connect(&grid, &Grid::mouseDown, [&](int button, int, double, double) {
+        mouse << QStringLiteral("down %1 %2,%3").arg(button).arg(grid.mouseRow()).arg(grid.mouseCol());
+    });
+    grid.select(1, 1, 3, 1);
+    const QPoint cell = grid.visualRect(grid.model()->index(3, 2)).center(); // grid row 4, column 3
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(grid.viewport(), button, {}, cell);
+    EXPECT_EQ(mouse.join(QLatin1Char('/')), QStringLiteral("down 2 4,3/down 4 4,3"));
+    EXPECT_EQ(QString("%1,%2-%3").arg(grid.row()).arg(grid.col()).arg(grid.rowSel()), QStringLiteral("1,1-3"));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(QString("%1,%2-%3").arg(grid.row()).arg(grid.col()).arg(grid.rowSel()), QStringLiteral("4,3-4"));
+}
+
 TEST_F(EditFixture, shouldToggleATickBoxWithAClickOnlyWhileEditingIsOn)
 {
     grid.setCell(CellProperty::Checked, 2, 2, int(Tick::Unchecked));

@@ -143,7 +143,23 @@ TEST_F(DownloadTest, shouldReportFailureAndKeepOldFileForEveryBrokenAnswer)
              r.closeAfter = 20000;
          }),
          Download::Unknown},
+        {"reset without Content-Length", with([](HttpResponse &r) {
+             r.declaredLength = -2;
+             r.closeAfter = 233;
+             r.resetAtEnd = true;
+         }),
+         Download::Unknown},
+        {"Content-Length above the size limit", with([](HttpResponse &r) { r.body = bytes(200 * 1024); }),
+         Download::NotDownloadable},
+        {"body without Content-Length growing past the size limit", with([](HttpResponse &r) {
+             r.body = bytes(200 * 1024);
+             r.declaredLength = -2;
+             r.pieceBytes = 8192;
+         }),
+         Download::NotDownloadable},
     };
+    // (a limit that only the two cases above meet)
+    download.setSizeLimit(100 * 1024);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Given a good older copy of the file in the folder
@@ -330,6 +346,9 @@ TEST(DownloadUrl, shouldBuildHttpUrlsFromTheAddressesCallersJoin)
         {"HTTP://srv:8080/x/y z.rar", "http://srv:8080/x/y%20z.rar"},
         {"http://srv/100%.rar", "http://srv/100%25.rar"},
         {"http://srv/a?b.rar", "http://srv/a%3Fb.rar"},
+        // a "%" is a character of a name, so an encoded separator cannot leave the server folder
+        {"http://srv/K/..%2fpct.rar", "http://srv/K/..%252fpct.rar"},
+        {"http://srv/K/%2e%2e/a.rar", "http://srv/K/%252e%252e/a.rar"},
         {"", ""},
         {"srv/a.rar", ""},
         {"file:///etc/passwd", ""},

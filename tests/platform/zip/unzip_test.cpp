@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -25,6 +26,7 @@ struct Item
     QByteArray data;
     zip_flags_t nameEncoding = ZIP_FL_ENC_UTF_8;
     bool encrypt = false;
+    bool link = false; // stored as a Unix symbolic link whose target is data
 };
 
 QByteArray gbk(const char *utf8)
@@ -66,10 +68,68 @@ QString makeZip(const QString &path, const QList<Item> &items, zip_int32_t metho
             throw std::runtime_error(std::string("cannot add ") + item.name.constData());
         if (item.encrypt)
             zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, "secret");
+        if (item.link)
+            zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
     }
     if (zip_close(za) != 0)
         throw std::runtime_error("cannot write test archive");
     return path;
+}
+
+// The archive at path with a field of the n-th entry stated as value, in its local header (at
+// localAt) and in the central directory (at centralAt), as a hostile archive states it.
+void declare(const QString &path, int n, qsizetype localAt, qsizetype centralAt, quint32 value)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadWrite);
+    QByteArray bytes = file.readAll();
+    const auto put = [&](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    qsizetype local = -1, central = -1;
+    for (int i = 0; i <= n; ++i) {
+        local = bytes.indexOf("PK\x03\x04", local + 1);
+        central = bytes.indexOf("PK\x01\x02", central + 1);
+    }
+    put(local + localAt);
+    put(central + centralAt);
+    file.seek(0);
+    file.write(bytes);
+}
+
+void declareSize(const QString &path, int n, quint32 size) { declare(path, n, 22, 24, size); }
+
+// An archive of one empty stored entry that states the checksum crc, field by field.
+QString emptyEntryStating(const QString &path, const QByteArray &name, quint32 crc)
+{
+    QByteArray out;
+    const auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto fields = [&] {
+        put(20, 2), put(0, 2), put(0, 2), put(0, 2), put(0x21, 2), put(crc, 4), put(0, 4), put(0, 4);
+        put(quint32(name.size()), 2), put(0, 2);
+    };
+    put(0x04034b50, 4), fields(), out += name;
+    const quint32 central = quint32(out.size());
+    put(0x02014b50, 4), put(20, 2), fields(), put(0, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4), out += name;
+    const quint32 size = quint32(out.size()) - central;
+    put(0x06054b50, 4), put(0, 2), put(0, 2), put(1, 2), put(1, 2), put(size, 4), put(central, 4), put(0, 2);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(out);
+    return path;
+}
+
+// Bytes that do not pack smaller.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
 }
 
 // Every file and folder below a folder, relative, sorted.
@@ -288,6 +348,68 @@ TEST_F(UnzipTest, shouldExtractOnlyTheNamedEntry)
 
     EXPECT_EQ(tree(temp.path() + "out"), QStringList({"价格", "价格/二.txt"}));
     EXPECT_EQ(temp.read("out/价格/二.txt"), QByteArray("2"));
+}
+
+TEST_F(UnzipTest, shouldStopAnEntryAtItsDeclaredSizeAndRefuseDeclarationsBeyondLimits)
+{
+    // Given archives whose entries lie about their size: 8 MiB declared as 10 bytes, and 8 MiB
+    // of zeros declared as 80 MiB (no packing reaches that ratio), each beside a small good file
+    const QString smaller = makeZip(temp.file("smaller.zip"), {{"a.KXJG", QByteArray(8 << 20, 'a')}, {"ok.txt", "ok"}});
+    declareSize(smaller, 0, 10);
+    const QString larger = makeZip(temp.file("larger.zip"), {{"a.KXJG", QByteArray(8 << 20, '\0')}, {"ok.txt", "ok"}});
+    declareSize(larger, 0, 80u << 20);
+
+    // When the first is unpacked, Then the entry is damaged without more than its declared size
+    // written, and the good file is still written
+    QDir().mkpath(temp.file("one"));
+    {
+        Archive archive(smaller);
+        EXPECT_FALSE(archive.extractAll(temp.file("one"), [](const QString &) { return Replace::Yes; }));
+        EXPECT_TRUE(archive.problems().join('\n').contains("holds more than the 10 bytes")) << archive.problems().join('\n').toStdString();
+    }
+    EXPECT_EQ(tree(temp.file("one")), QStringList({"ok.txt"}));
+
+    // When an empty entry states a wrong checksum, Then it is damaged too
+    const QString emptyWrong = emptyEntryStating(temp.file("empty.zip"), "empty.KXJG", 0x5A5A5A5A);
+    QDir().mkpath(temp.file("empty"));
+    {
+        Archive archive(emptyWrong);
+        EXPECT_FALSE(archive.extractAll(temp.file("empty"), [](const QString &) { return Replace::Yes; }));
+    }
+    EXPECT_EQ(tree(temp.file("empty")), QStringList());
+
+    // When the second is unpacked, Then it is refused whole before anything is written
+    QDir().mkpath(temp.file("two"));
+    {
+        Archive archive(larger);
+        EXPECT_FALSE(archive.extractAll(temp.file("two"), [](const QString &) { return Replace::Yes; }));
+        EXPECT_TRUE(archive.problems().join('\n').contains("archive refused")) << archive.problems().join('\n').toStdString();
+    }
+    EXPECT_EQ(tree(temp.file("two")), QStringList());
+}
+
+TEST_F(UnzipTest, shouldRefuseBeforeWritingWhatExceedsTheSizeLimitAndNeverUnpackLinks)
+{
+    // Given an archive of two honest entries of 600 KB, and one holding a link to a system file
+    const QString big = makeZip(temp.file("big.zip"), {{"a.KXJG", noise(600000)}, {"b.KXJG", noise(600000)}});
+    const QString linked = makeZip(temp.file("link.zip"), {{"a.KXJG", "/etc/passwd", ZIP_FL_ENC_UTF_8, false, true},
+                                                           {"b.KXJG", "b"}});
+    QDir().mkpath(temp.file("out"));
+    const auto yes = [](const QString &) { return Replace::Yes; };
+
+    // When everything is unpacked under a limit of 1 MB, Then nothing is written; one entry fits
+    Archive archive(big);
+    archive.setSizeLimit(1000000);
+    EXPECT_FALSE(archive.extractAll(temp.file("out"), yes));
+    EXPECT_TRUE(archive.problems().join('\n').contains("has room for 1000000")) << archive.problems().join('\n').toStdString();
+    EXPECT_EQ(tree(temp.file("out")), QStringList());
+    EXPECT_TRUE(archive.extractOne("a.KXJG", temp.file("out"), yes));
+    EXPECT_EQ(tree(temp.file("out")), QStringList({"a.KXJG"}));
+
+    // When the archive with the link is unpacked, Then the link is neither made nor written as a file
+    QString folder = temp.file("links");
+    EXPECT_FALSE(UnZipFile(linked, folder, yes));
+    EXPECT_EQ(tree(folder), QStringList({"b.KXJG"}));
 }
 
 TEST(EntryName, shouldGiveThePathBelowTheFolderOrNoneWhenTheNameLeavesIt)

@@ -1,0 +1,169 @@
+#include "qv_fytable.h"
+
+#include "fytableprivate.h"
+#include "markrates.h"
+
+#include "bar/bar.h"
+#include "com/dispatch.h"
+#include "com/registry.h"
+#include "foundation/gridsetup.h"
+#include "grid/grid.h"
+
+using namespace qv::com;
+
+namespace qv::fytable {
+
+FYTablePrivate::FYTablePrivate(Qv_FYTable *p_Owner)
+    : q(p_Owner)
+    , F(new qv::grid::Grid(p_Owner))
+    , FIndex(new qv::grid::Grid(p_Owner))
+    , bar(new qv::bar::Bar(p_Owner))
+{
+}
+
+FYTablePrivate::~FYTablePrivate() = default;
+
+Qv_FYTable::Qv_FYTable(QWidget *parent) : Control(parent), d(std::make_unique<FYTablePrivate>(this))
+{
+    d->F->setObjectName(QStringLiteral("F"));
+    d->FIndex->setObjectName(QStringLiteral("FIndex"));
+    d->bar->setObjectName(QStringLiteral("bar"));
+    // The grids of the design: a single border, editing off until edits are committed.
+    qv::InitGrid(*d->F, true, false);
+    qv::InitGrid(*d->FIndex, false, false);
+    d->FIndex->hide();
+    d->buildToolBar();
+    d->SetColNumbers();
+    d->InitFYGrid();
+}
+
+Qv_FYTable::~Qv_FYTable() = default;
+
+void Qv_FYTable::resizeControl() { d->Resize(); }
+
+void Qv_FYTable::SetWorkID(short p_WorkID) { d->m_WorkID = p_WorkID; }
+void Qv_FYTable::SetWorkDBFullName(const QString &p_FullName) { d->m_WorkDBFullName = p_FullName; }
+void Qv_FYTable::SetQFClass(const QString &p_QFClass) { d->m_QFClass = p_QFClass; }
+void Qv_FYTable::SetQFKind(short p_QFKind) { d->m_QFKind = p_QFKind; }
+void Qv_FYTable::SetNodeID(qint32 p_NodeID) { d->m_NodeID = p_NodeID; }
+void Qv_FYTable::SetFYNodeID(qint32 p_FYNodeID) { d->m_FYNodeID = p_FYNodeID; }
+void Qv_FYTable::SetTableClass(const QString &p_TableClass) { d->m_TableClass = p_TableClass; }
+void Qv_FYTable::SetAppPath(const QString &p_AppPath) { d->m_AppPath = p_AppPath; }
+void Qv_FYTable::SetDataPath(const QString &p_DataPath) { d->m_DataPath = p_DataPath; }
+
+bool Qv_FYTable::ShowBorder() const { return d->m_ShowBorder; }
+
+void Qv_FYTable::setShowBorder(bool p_Show)
+{
+    d->m_ShowBorder = p_Show;
+    d->F->setBorderStyle(p_Show ? 1 : 0);
+}
+
+bool Qv_FYTable::ShowBar() const { return d->m_ShowBar; }
+
+void Qv_FYTable::setShowBar(bool p_Show)
+{
+    d->m_ShowBar = p_Show;
+    d->bar->setVisible(p_Show);
+    d->Resize();
+}
+
+bool Qv_FYTable::HideCoeComboBox() const { return d->m_HideCoeComboBox; }
+
+void Qv_FYTable::setHideCoeComboBox(bool p_Hide)
+{
+    d->m_HideCoeComboBox = p_Hide;
+    d->bar->band(QStringLiteral("Main")).tool(QStringLiteral("Edit_Coe")).setVisible(!p_Hide);
+    d->bar->recalcLayout();
+}
+
+void Qv_FYTable::LoadFY()
+{
+    const WaitCursor wait;
+    d->LoadFY();
+}
+
+void Qv_FYTable::CalcFY()
+{
+    const WaitCursor wait;
+    d->CalcFY();
+}
+
+void Qv_FYTable::CalcFY_One(short &p_startRow, short &p_endRow)
+{
+    const WaitCursor wait;
+    d->CalcFY_One(p_startRow, p_endRow);
+}
+
+void Qv_FYTable::SaveFY()
+{
+    const WaitCursor wait;
+    d->SaveFY_One(1, d->lastRow(), d->m_CurQFClass);
+}
+
+void Qv_FYTable::SaveFY_One(short &p_startRow, short &p_endRow, QString &p_QFClass)
+{
+    const WaitCursor wait;
+    d->SaveFY_One(p_startRow, p_endRow, p_QFClass);
+}
+
+void Qv_FYTable::HideCol_End()
+{
+    d->m_HideEnd = true;
+    d->applyHiddenColumns();
+}
+
+void Qv_FYTable::HideCol_Wffs()
+{
+    d->m_HideWffs = true;
+    d->applyHiddenColumns();
+}
+
+void Qv_FYTable::Resize() { d->Resize(); }
+
+qv::grid::Grid *Qv_FYTable::grid() const { return d->F; }
+qv::grid::Grid *Qv_FYTable::indexGrid() const { return d->FIndex; }
+qv::bar::Bar *Qv_FYTable::toolBar() const { return d->bar; }
+
+DispatchTable Qv_FYTable::dispatchTable()
+{
+    return DispatchBuilder<Qv_FYTable>()
+        .put(0x68030398, QStringLiteral("SetWorkID"), &Qv_FYTable::SetWorkID)
+        .put(0x68030397, QStringLiteral("SetWorkDBFullName"), &Qv_FYTable::SetWorkDBFullName)
+        .put(0x68030396, QStringLiteral("SetQFClass"), &Qv_FYTable::SetQFClass)
+        .put(0x68030395, QStringLiteral("SetQFKind"), &Qv_FYTable::SetQFKind)
+        .put(0x68030394, QStringLiteral("SetNodeID"), &Qv_FYTable::SetNodeID)
+        .put(0x68030393, QStringLiteral("SetFYNodeID"), &Qv_FYTable::SetFYNodeID)
+        .property(0x68030392, QStringLiteral("ShowBorder"), &Qv_FYTable::ShowBorder, &Qv_FYTable::setShowBorder)
+        .persist(true, Write::Always)
+        .put(0x68030391, QStringLiteral("SetTableClass"), &Qv_FYTable::SetTableClass)
+        .property(0x68030390, QStringLiteral("ShowBar"), &Qv_FYTable::ShowBar, &Qv_FYTable::setShowBar)
+        .property(0x680303F6, QStringLiteral("HideCoeComboBox"), &Qv_FYTable::HideCoeComboBox,
+                  &Qv_FYTable::setHideCoeComboBox)
+        .put(0x6803038F, QStringLiteral("SetAppPath"), &Qv_FYTable::SetAppPath)
+        .put(0x6803038E, QStringLiteral("SetDataPath"), &Qv_FYTable::SetDataPath)
+        .method(0x600303AA, QStringLiteral("HideCol_End"), &Qv_FYTable::HideCol_End)
+        .method(0x600303AB, QStringLiteral("HideCol_Wffs"), &Qv_FYTable::HideCol_Wffs)
+        .method(0x600303B0, QStringLiteral("LoadFY"), &Qv_FYTable::LoadFY)
+        .method(0x600303B6, QStringLiteral("SaveFY"), &Qv_FYTable::SaveFY)
+        .method(0x600303B8, QStringLiteral("SaveFY_One"), &Qv_FYTable::SaveFY_One)
+        .method(0x600303B9, QStringLiteral("CalcFY"), &Qv_FYTable::CalcFY)
+        .method(0x600303BA, QStringLiteral("CalcFY_One"), &Qv_FYTable::CalcFY_One)
+        .method(0x600304FE, QStringLiteral("Resize"), &Qv_FYTable::Resize)
+        .event(1, QStringLiteral("CallFL"), &Qv_FYTable::CallFL)
+        .event(2, QStringLiteral("AfterEdit"), &Qv_FYTable::AfterEdit)
+        .event(4, QStringLiteral("ReCalc"), &Qv_FYTable::ReCalc)
+        .event(5, QStringLiteral("ChangeQFClass"), &Qv_FYTable::ChangeQFClass)
+        .table();
+}
+
+namespace {
+const DispatchRegistration registration(&Qv_FYTable::staticMetaObject, &Qv_FYTable::dispatchTable);
+} // namespace
+
+} // namespace qv::fytable
+
+QV_COM_CONTROL_LIBRARY(registry)
+{
+    registry.registerClass<qv::fytable::Qv_FYTable>(QStringLiteral("QvFYTable.Qv_FYTable"));
+}
