@@ -1,20 +1,29 @@
 // The spreadsheet price import: a sheet of 5,000 priced rows (the 3,000 resources of the generated
 // work in another order and 2,000 codes it lacks) paired with the work's grid of 3,000 resources,
-// beside the floor: the same join done the barest way, over plain strings in a hash map.
+// beside the floor of the same join done the barest way, over plain strings in a hash map; and
+// the whole import after the dialogs: the pairing, then all 3,000 prices committed through the
+// grid's edit path in one batch, beside the bare join and the same writes done bare on a raw
+// handle in one transaction.
 #include "matebenchworld.h"
 
+#include "matecommit.h"
 #include "mateloader.h"
 #include "matesheet.h"
 #include "sheetprices.h"
+#include "worksession.h"
 
+#include "dao/commitmode.h"
+#include "foundation/numbers.h"
 #include "sheet/workbook.h"
 
 #include "besidefloor.h"
+#include "rawwork.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -44,13 +53,18 @@ std::vector<SheetRow> sheetRows(const qv::mate::MateSheet &grid)
     return rows;
 }
 
+constexpr qv::dao::CommitMode kMode{qv::dao::Journal::WriteAheadLog, qv::dao::CommitMode::Sync::NormalSync};
+
+// The work listed whole over the control's session, as the control holds it, and the sheet.
 struct Fixture
 {
-    Fixture()
+    Fixture() : ctx(benchWorld().context())
     {
-        const qv::mate::MateContext ctx = benchWorld().context();
+        session.open(ctx);
+        qv::dao::setCommitMode(session.db(), kMode);
         grid = qv::mate::MateSheet(qv::mate::BuildMateLayout(ctx));
-        qv::mate::LoadMate(grid, ctx, false);
+        outcome = qv::mate::LoadMate(grid, ctx, false, session.db());
+        commit.emplace(grid, session, ctx, outcome.features.get());
         rows = sheetRows(grid);
         QByteArray csv = "材料编号,材料名称,单位,单价\n";
         for (const SheetRow &r : rows)
@@ -64,7 +78,11 @@ struct Fixture
         sheet = book.readSheet(1);
     }
     QTemporaryDir dir;
+    qv::mate::MateContext ctx;
+    qv::mate::WorkSession session;
     qv::mate::MateSheet grid;
+    qv::mate::LoadOutcome outcome;
+    std::optional<qv::mate::MateCommit> commit;
     std::vector<SheetRow> rows;
     qv::sheet::Sheet sheet;
 };
@@ -96,27 +114,67 @@ size_t barePairs(const qv::sheet::Sheet &sheet, const qv::mate::MateSheet &grid)
     return pairs;
 }
 
-// Scan, pairing and the rows of every pair kept, as the import does them before it writes.
+// Scan, pairing and the rows of every pair kept, as the import does them before it writes; the
+// prices raised by `shift` so that each pass stores new ones.
+std::vector<qv::mate::RowPrice> pricedRows(const Fixture &f, double shift = 0)
+{
+    const qv::mate::SheetPriceScan scan = qv::mate::ScanSheetPrices(f.sheet, {"A", "B", "C", "D"});
+    const std::vector<qv::mate::SheetPricePair> found = qv::mate::PairSheetPrices(scan, f.grid);
+    std::vector<qv::mate::KeptPrice> kept;
+    kept.reserve(found.size());
+    for (const qv::mate::SheetPricePair &p : found)
+        kept.push_back({f.grid.mateID(p.gridRow), f.grid.text(p.gridRow, f.grid.layout().m_Col_MateKey),
+                        scan.items[p.item].price + shift});
+    return qv::mate::RowsToPrice(f.grid, kept);
+}
+
 void BM_PairSheetPrices(benchmark::State &state)
 {
     Fixture &f = fixture();
     qv::bench::BesideFloor run(state);
     size_t pairs = 0;
     for (auto _ : state) {
-        run.measure([&] {
-            const qv::mate::SheetPriceScan scan = qv::mate::ScanSheetPrices(f.sheet, {"A", "B", "C", "D"});
-            const std::vector<qv::mate::SheetPricePair> found = qv::mate::PairSheetPrices(scan, f.grid);
-            std::vector<qv::mate::KeptPrice> kept;
-            kept.reserve(found.size());
-            for (const qv::mate::SheetPricePair &p : found)
-                kept.push_back({f.grid.mateID(p.gridRow), f.grid.text(p.gridRow, f.grid.layout().m_Col_MateKey),
-                                scan.items[p.item].price});
-            pairs = qv::mate::RowsToPrice(f.grid, kept).size();
-        });
+        run.measure([&] { pairs = pricedRows(f).size(); });
         run.floor([&] { benchmark::DoNotOptimize(barePairs(f.sheet, f.grid)); });
     }
     state.counters["pairs"] = double(pairs);
 }
 BENCHMARK(BM_PairSheetPrices)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The import after the dialogs: pairing, then every pair's price committed in one batch, the
+// items of each resource marked stale; the floor does the bare join and the same writes bare.
+void BM_ImportSheetPrices(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    RawWork host(benchWorld().workDB(), kMode), raw(benchWorld().floorDB(), kMode);
+    const int col = f.grid.layout().m_Col_SC;
+    qv::bench::BesideFloor run(state);
+    int pass = 0;
+    size_t stored = 0;
+    for (auto _ : state) {
+        host.markAllAnalysed();
+        const double shift = pass % 2 ? 0.5 : 0.0;
+        run.measure([&] {
+            const std::vector<qv::mate::RowPrice> rows = pricedRows(f, shift);
+            qv::mate::CommitBatch batch(*f.commit);
+            for (const qv::mate::RowPrice &r : rows)
+                batch.setAndCommit(r.row, col, qv::mate::priceText(r.price));
+            stored = batch.finish().size();
+        });
+        raw.markAllAnalysed();
+        run.floor([&] {
+            benchmark::DoNotOptimize(barePairs(f.sheet, f.grid));
+            raw.begin();
+            for (int g = 1; g <= f.grid.rowCount(); ++g)
+                if (f.grid.kind(g) == qv::mate::RowKind::Resource)
+                    raw.writesOfEdit(f.grid.mateID(g), f.grid.text(g, f.grid.layout().m_Col_MateKey).toUtf8(),
+                                     20 + g % 89 + shift);
+            raw.commit();
+        });
+        ++pass;
+    }
+    state.counters["stored"] = double(stored);
+}
+BENCHMARK(BM_ImportSheetPrices)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "samplesupplier.h"
 
 #include "foundation/paths.h"
-#include "foundation/wholefile.h"
+#include "file/wholefile.h"
 
 #include <QFile>
 
@@ -32,7 +32,7 @@ void BuildSupplierPrices(const SampleFolders &p_Folders)
     CreatePath(SupplierPriceFolder(p_Folders));
     for (const char *ext : kExtensions) {
         const QString name = kBaseName + QLatin1String(ext);
-        ReplaceFileWithCopy(QStringLiteral(":/sample/workbooks/") + name, SupplierPriceFolder(p_Folders) + name);
+        file::replaceFileWithCopy(QStringLiteral(":/sample/workbooks/") + name, SupplierPriceFolder(p_Folders) + name);
     }
 }
 

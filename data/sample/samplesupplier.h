@@ -16,7 +16,7 @@ QString SupplierPriceFolder(const SampleFolders &p_Folders);
 QStringList SupplierPriceFiles(const SampleFolders &p_Folders);
 
 // Writes the three files into their folder, creating it; files of the same names are replaced.
-// Errors: WholeFileError (a file cannot be written), std::runtime_error (the folder cannot be made).
+// Errors: file::WholeFileError (a file cannot be written), std::runtime_error (the folder cannot be made).
 void BuildSupplierPrices(const SampleFolders &p_Folders);
 
 } // namespace qv::sample
