@@ -131,6 +131,7 @@ void frmEdit_CallExcelSetup::formLoad()
     vsg->setCell(grid::CellProperty::Alignment, 0, ColName, 0, ColColumn, grid::CenterCenter);
     vsg->setExtendLastCol(true);
     vsg->setGridLines(1);
+    vsg->setTabKeyNavigation(false); // Tab goes on to the sheet list and the buttons
     for (int i = 0; i < MaxFields && !m_names[size_t(i)].isEmpty(); ++i) {
         const int r = vsg->rows();
         vsg->setRows(r + 1);

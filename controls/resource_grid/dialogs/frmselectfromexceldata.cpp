@@ -70,6 +70,7 @@ void frmSelectFromExcelData::Load()
 void frmSelectFromExcelData::layoutGrid()
 {
     InitGrid_Edit(*F);
+    F->setTabKeyNavigation(false); // one column to change: Tab goes on to the buttons
     F->setRows(1);
     F->setCols(ColCount);
     F->setFixedRows(1);
