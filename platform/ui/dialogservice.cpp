@@ -1,13 +1,16 @@
 #include "ui/dialogservice.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include <utility>
@@ -138,6 +141,55 @@ DialogBackend *g_backend = nullptr;
 
 DialogBackend &backend() { return g_backend ? *g_backend : qtDialogs(); }
 
+// Watches the keys that reach a dialog itself, after its focused child left them unused.
+class DialogKeys final : public QObject
+{
+public:
+    explicit DialogKeys(QDialog &form) : QObject(&form)
+    {
+        setObjectName(QStringLiteral("qv_ui_dialogkeys"));
+        form.installEventFilter(this);
+    }
+
+    QPointer<QWidget> defaultButton;
+    QPointer<QWidget> cancelButton;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QWidget *button = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            button = defaultButton;
+        else if (key->key() == Qt::Key_Escape)
+            button = cancelButton;
+        if (!button || !button->isVisibleTo(static_cast<QWidget *>(watched)) || !button->isEnabled())
+            return false;
+        if (!key->isAutoRepeat())
+            press(button);
+        return true;
+    }
+
+private:
+    static void press(QWidget *button)
+    {
+        if (auto *qtButton = qobject_cast<QAbstractButton *>(button)) {
+            qtButton->click();
+            return;
+        }
+        const QPointer<QWidget> guard(button);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        if (guard) // the press may have closed the dialog and its buttons with it
+            QCoreApplication::sendEvent(guard, &up);
+    }
+};
+
 QString fileRequest(FileDialogKind kind, const QString &title, const QString &filter,
                     const QString &initialPath, QWidget *parent)
 {
@@ -187,6 +239,14 @@ QString folderName(const QString &title, const QString &initialFolder, QWidget *
 }
 
 int execDialog(QDialog &form) { return backend().exec(form); }
+
+void setDialogButtons(QDialog &form, QWidget *defaultButton, QWidget *cancelButton)
+{
+    QObject *own = form.findChild<QObject *>(QStringLiteral("qv_ui_dialogkeys"), Qt::FindDirectChildrenOnly);
+    auto *keys = own ? static_cast<DialogKeys *>(own) : new DialogKeys(form);
+    keys->defaultButton = defaultButton;
+    keys->cancelButton = cancelButton;
+}
 
 QAction *popupMenu(QMenu &menu, const QPoint &globalPos) { return backend().popup(menu, globalPos); }
 

@@ -12,6 +12,7 @@
 #include "com/extender.h"
 #include "com/olecolor.h"
 #include "com/registry.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
 #include "ui/dialogservice.h"
@@ -140,7 +141,7 @@ void QvMateTablePrivate::refresh()
         bool loadNode = true;
         q->LoadMate(loadNode);
     } catch (const std::exception &e) {
-        qv::ui::warn(QStringLiteral("装载工料机失败！\n") + QString::fromUtf8(e.what()), QStringLiteral("提示"), q);
+        qv::ShowFailure(QStringLiteral("装载工料机"), e, q);
     }
 }
 
