@@ -1,8 +1,10 @@
 #include "foundation/frmselectprice.h"
 
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "foundation/notice.h"
 #include "foundation/paths.h"
+#include "foundation/picturebutton.h"
 #include "foundation/priceerror.h"
 #include "foundation/pricefiles.h"
 #include "foundation/priceupdate.h"
@@ -20,7 +22,9 @@
 #include "dao/text.h"
 #include "ui/descriptionpanel.h"
 #include "ui/dialogservice.h"
+#include "ui/longwork.h"
 #include "ui/scripteddialogs.h"
+#include "ui/waitcursor.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,17 +40,18 @@ namespace qv {
 namespace {
 
 // The handler of something the user did: an error ends the command with a box that says what
-// failed, instead of vanishing into the event relay's log. A test script's own failure passes on.
+// failed (p_What), instead of vanishing into the event relay's log. A test script's own failure
+// passes on.
 template <typename Command>
-auto userCommand(Command command)
+auto userCommand(const QString &p_What, Command command)
 {
-    return [command](QVariantList &) {
+    return [p_What, command](QVariantList &) {
         try {
             command();
         } catch (const ui::UnscriptedDialogError &) {
             throw;
         } catch (const std::exception &e) {
-            ui::warn(QStringLiteral("操作失败！\n") + QString::fromUtf8(e.what()));
+            ShowFailure(p_What, e);
         }
     };
 }
@@ -100,6 +105,40 @@ bool sameFile(const QString &p_A, const QString &p_B)
     return !a.isEmpty() && a == QFileInfo(p_B).canonicalFilePath();
 }
 
+// The tables a file of kind p_Kind (".KXJG", ".KXCJ") is read by.
+QStringList kindTables(const QString &p_Kind)
+{
+    QStringList tables{QStringLiteral("KeyInfo")};
+    if (p_Kind == QStringLiteral(".KXJG"))
+        tables << QStringLiteral("Price");
+    else if (p_Kind == QStringLiteral(".KXCJ"))
+        tables << QStringLiteral("Mate");
+    return tables;
+}
+
+// Why a file cannot be imported into a folder of kind p_Kind: it must open as a database and
+// hold the tables the kind is read by. No sentence when it can.
+struct ImportProblem
+{
+    QString sentence;
+    QString detail;
+};
+
+ImportProblem importProblem(const QString &p_Source, const QString &p_Kind)
+{
+    const QString kindName = p_Kind == QStringLiteral(".KXCJ") ? QStringLiteral("材料库") : QStringLiteral("价格文件");
+    const QString sentence = QStringLiteral("文件%1不是%2，没有导入。").arg(QuotedFile(p_Source), kindName);
+    try {
+        const dao::Database db = OpenDB(p_Source);
+        for (const QString &table : kindTables(p_Kind))
+            if (!db.hasTable(table))
+                return {sentence, QStringLiteral("没有数据表 %1").arg(table)};
+    } catch (const dao::DaoError &e) {
+        return {sentence, e.detail()};
+    }
+    return {};
+}
+
 } // namespace
 
 frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
@@ -139,27 +178,31 @@ frmSelectPrice::frmSelectPrice(QWidget *parent) : QDialog(parent)
     layout->addWidget(QvWebText);
     layout->addLayout(buttons);
 
-    com::connectEvent(m_tree, kNodeClick, this, userCommand([this] { RefeshNodeInfo(); }));
-    com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand([this] { choose(); }));
-    com::connectEvent(cmdSure, kButtonClick, this, userCommand([this] { choose(); }));
-    com::connectEvent(cmdCancel, kButtonClick, this, userCommand([this] { reject(); }));
-    com::connectEvent(cmdDel, kButtonClick, this, userCommand([this] { deleteSelected(); }));
-    com::connectEvent(cmdOther, kButtonClick, this, userCommand([this] { otherFile(); }));
-    com::connectEvent(cmdUpdate, kButtonClick, this, userCommand([this] { updateFolder(); }));
+    // The keyboard: Tab in the order the controls are seen, Enter chooses, Esc cancels.
+    QWidget::setTabOrder(m_tree, QvWebText);
+    QWidget::setTabOrder(QvWebText, cmdUpdate);
+    QWidget::setTabOrder(cmdUpdate, cmdOther);
+    QWidget::setTabOrder(cmdOther, cmdDel);
+    QWidget::setTabOrder(cmdDel, cmdSure);
+    QWidget::setTabOrder(cmdSure, cmdCancel);
+    ui::setDialogButtons(*this, cmdSure, cmdCancel);
+
+    const QString show = QStringLiteral("显示价格文件信息");
+    const QString choice = QStringLiteral("选择价格文件");
+    com::connectEvent(m_tree, kNodeClick, this, userCommand(show, [this] { RefeshNodeInfo(); }));
+    com::connectEvent(m_tree, kNodeDoubleClick, this, userCommand(choice, [this] { choose(); }));
+    com::connectEvent(cmdSure, kButtonClick, this, userCommand(choice, [this] { choose(); }));
+    com::connectEvent(cmdCancel, kButtonClick, this, userCommand(QStringLiteral("取消"), [this] { reject(); }));
+    com::connectEvent(cmdDel, kButtonClick, this, userCommand(QStringLiteral("删除价格文件"), [this] { deleteSelected(); }));
+    com::connectEvent(cmdOther, kButtonClick, this, userCommand(QStringLiteral("导入价格文件"), [this] { otherFile(); }));
+    com::connectEvent(cmdUpdate, kButtonClick, this, userCommand(QStringLiteral("远程更新"), [this] { updateFolder(); }));
 }
 
 frmSelectPrice::~frmSelectPrice() = default;
 
 QWidget *frmSelectPrice::placeButton(const QString &name, const QString &caption)
 {
-    com::PropertyBag bag;
-    bag.writeProperty(QStringLiteral("BorderColor1"), qint32(0x808080));
-    bag.writeProperty(QStringLiteral("BorderColor2"), qint32(0x808080));
-    bag.writeProperty(QStringLiteral("Caption"), caption);
-    QWidget *button = com::ControlRegistry::instance().create(QStringLiteral("Qv_Picture.QvPicture"), this, &bag);
-    button->setObjectName(name);
-    button->setMinimumSize(80, 26);
-    return button;
+    return PlacePictureButton(this, name, caption);
 }
 
 void frmSelectPrice::SetAppPath(const QString &p_Path) { m_appPath = file::folderPath(p_Path); }
@@ -231,6 +274,8 @@ void frmSelectPrice::formLoad()
     cmdUpdate->setVisible(m_hideUpdate != 1);
     com::invoke(cmdOther, kCaption, InvokeKind::PropertyPut,
                 {m_canOpenOther ? QStringLiteral("浏览...") : QStringLiteral("导入...")});
+    // Each showing starts in the tree, wherever the focus was when the last one closed.
+    m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSelectPrice::RefeshNodeInfo()
@@ -315,20 +360,30 @@ void frmSelectPrice::deleteSelected()
         if (!ui::confirm(QStringLiteral("确信要删除价格文件[") + row->name + QStringLiteral("]!"),
                          QStringLiteral("提示"), this))
             return;
-        if (present) {
-            // Asked without waiting: the answered question must not leave the window frozen.
-            if (m_DBEngine().isHeldElsewhere(file)) {
-                ShowNotice(QStringLiteral("价格文件正在编辑，无法删除！"), this);
-                return;
+        // Asked without waiting: the answered question must not leave the window frozen. The
+        // index is asked too, since removing the row would wait for its lock after the file went.
+        QString held;
+        {
+            const ui::WaitCursor wait;
+            if (present && m_DBEngine().isHeldElsewhere(file))
+                held = QStringLiteral("价格文件正在编辑，无法删除！");
+            else if (m_DBEngine().isHeldElsewhere(indexFile()))
+                held = QStringLiteral("价格文件目录正被其他程序使用，请稍后再删除！");
+            if (held.isEmpty()) {
+                if (present) {
+                    QFile doomed(file);
+                    if (!doomed.remove())
+                        throw PriceError(
+                            QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(file), doomed.errorString()));
+                }
+                com::invoke(m_tree, kDelNode, InvokeKind::Method);
             }
-            QFile doomed(file);
-            if (!doomed.remove())
-                throw PriceError(QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(file), doomed.errorString()));
         }
-        com::invoke(m_tree, kDelNode, InvokeKind::Method);
+        if (!held.isEmpty())
+            ShowNotice(held, this);
     } catch (const std::exception &e) {
         // What was done before the failure stays done; the message says what failed.
-        ShowNotice(QStringLiteral("删除价格文件失败！") + QString::fromUtf8(e.what()), this);
+        ShowFailure(QStringLiteral("删除价格文件"), e, this);
     }
 }
 
@@ -342,6 +397,8 @@ void frmSelectPrice::otherFile()
 
 void frmSelectPrice::CallOtherPriceFile()
 {
+    const QString what = QStringLiteral("导入价格文件");
+    QString copied; // a file this import put into the folder, taken out again if the import fails
     try {
         const QString source =
             ui::openFileName(QStringLiteral("导入..."), GetFileFilter(m_extension), QString(), this);
@@ -350,19 +407,32 @@ void frmSelectPrice::CallOtherPriceFile()
         const QString name = GetFileName(source);
         const QString target = ListedFile(m_priceDir, name);
         const QString kind = m_extension.toUpper();
+        // Checked before anything is copied: a file that is no database of the folder's kind.
+        if (const ImportProblem problem = importProblem(source, kind); !problem.sentence.isEmpty()) {
+            ShowFailure(what, problem.sentence, problem.detail, this);
+            return;
+        }
         if (kind == QStringLiteral(".KXJG") && !confirmOtherLibrary(source))
             return;
+        // The row is added to the index after the copy: an index another program holds would make
+        // that wait and fail with the file copied, so it is asked first, without waiting.
+        if (kind == QStringLiteral(".KXJG") && m_DBEngine().isHeldElsewhere(ListedFile(m_priceDir, kPriceIndexName))) {
+            ShowNotice(QStringLiteral("价格文件目录正被其他程序使用，请稍后再导入！"), this);
+            return;
+        }
         if (!sameFile(source, target)) {
             // Refused before the question: a link in the file's place is never written through.
             file::checkTarget(target, m_priceDir);
-            if (QFileInfo::exists(target)
-                && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
+            const bool exists = QFileInfo::exists(target);
+            if (exists && !ui::confirm(QStringLiteral("导入的文件已经存在，是否覆盖！"), QStringLiteral("提示"), this))
                 return;
-            // Read through the engine and put in place by the journal rule (see dao::Engine).
-            QStringList tables{QStringLiteral("KeyInfo")};
-            if (m_extension.toUpper() == QStringLiteral(".KXJG"))
-                tables << QStringLiteral("Price");
-            m_DBEngine().copyDatabase(source, target, {m_priceDir, tables, false});
+            // Read through the engine and put in place by the journal rule (see dao::Engine); a
+            // large file shows how far the copy is.
+            ui::LongWork work(QStringLiteral("正在导入%1……").arg(QuotedFile(source)), this);
+            m_DBEngine().copyDatabase(source, target, {m_priceDir, kindTables(kind), false},
+                                      [&work](qint64 done, qint64 total) { work.step(done, total); });
+            if (!exists)
+                copied = target;
         }
         const dao::Database imported = OpenDB(target);
         if (kind == QStringLiteral(".KXCJ")) {
@@ -373,16 +443,19 @@ void frmSelectPrice::CallOtherPriceFile()
             } catch (const PriceError &) {
             }
             if (key.isEmpty() || keyFolder.isEmpty()) {
+                if (!copied.isEmpty())
+                    QFile::remove(copied);
                 ShowNotice(QStringLiteral("材料库的编号[") + key + QStringLiteral("]不能作为价格文件夹的名称！"), this);
                 return;
             }
             if (!QFileInfo(keyFolder).isDir() && !QDir().mkdir(keyFolder))
-                return;
+                throw PriceError(QStringLiteral("无法建立价格文件夹%1。").arg(QuotedFile(keyFolder)));
             ExtractWithData(keyFolder, target, true, false);
         } else if (kind == QStringLiteral(".KXJG") && registersImports()) {
             const dao::Database index = OpenDB(ListedFile(m_priceDir, kPriceIndexName));
             // A file the index lists already keeps its one row.
             if (!isListed(index, name)) {
+                const ui::WaitCursor wait;
                 RegisterPriceFile(m_priceDir, selectedNodeID(), name, GetKeyInfo(imported, QStringLiteral("Name")),
                                   [this](const QString &text) {
                                       com::invoke(m_tree, kAddNextNode, InvokeKind::Method, {text});
@@ -393,8 +466,13 @@ void frmSelectPrice::CallOtherPriceFile()
         m_fileName = target;
         m_unloadState = 0;
         accept();
-    } catch (const std::exception &) {
-        // A failed or cancelled import leaves the dialog open; what was copied stays.
+    } catch (const ui::UnscriptedDialogError &) {
+        throw;
+    } catch (const std::exception &e) {
+        // The dialog stays open; a file copied in for the import that failed is taken out again.
+        if (!copied.isEmpty())
+            QFile::remove(copied);
+        ShowFailure(what, e, this);
     }
 }
 
@@ -430,7 +508,7 @@ void frmSelectPrice::updateFolder()
     try {
         UpdatePriceFiles(mateKey(), m_appPath, dataPath());
     } catch (const std::exception &e) {
-        ShowNotice(QStringLiteral("远程更新失败！") + QString::fromUtf8(e.what()), this);
+        ShowFailure(QStringLiteral("远程更新"), e, this);
     }
 }
 

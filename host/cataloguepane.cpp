@@ -34,10 +34,11 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
-    // The material library with the market prices of the sample as its price column.
+    // The libraries with the sample's market price file as their price column.
+    const QString market = p_Sample.priceFolder + p_Sample.marketPriceFile;
     const Catalogue catalogues[] = {
-        {"Mate", "材料库", p_Sample.mateLibrary, p_Sample.priceFolder + p_Sample.marketPriceFile},
-        {"DE", "定额库", p_Sample.deLibrary, QString()},
+        {"Mate", "材料库", p_Sample.mateLibrary, market},
+        {"DE", "定额库", p_Sample.deLibrary, market},
         {"DataBook", "清单", sample::SampleBookFile(p_Sample), QString()},
     };
     for (const Catalogue &c : catalogues) {
@@ -62,6 +63,8 @@ CataloguePane::CataloguePane(const sample::SampleFolders &p_Sample, EventLog *p_
             com::invoke(view, QStringLiteral("FindStyle"), InvokeKind::PropertyPut, {style});
             QVariantList args{c.file};
             com::invoke(view, QStringLiteral("Load"), InvokeKind::Method, args);
+            // Load shows the tools of the style: "明细" chooses another library and "显示价格"
+            // adds a price file's column, for the material and quota libraries.
         } catch (const std::exception &e) {
             p_Log->note(QStringLiteral("%1 载入失败: %2").arg(QString::fromUtf8(c.caption), QString::fromUtf8(e.what())));
         }

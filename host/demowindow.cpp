@@ -6,24 +6,27 @@
 #include "feedialogspane.h"
 #include "feetablepane.h"
 #include "matepane.h"
+#include "pricepane.h"
 #include "workinfopane.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
 #include "com/eventrelay.h"
 #include "com/registry.h"
+#include "com/twips.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
-#include "foundation/frmselectprice.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
-#include "foundation/pricefiles.h"
 #include "foundation/workdb.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace qv::demo {
@@ -37,14 +40,6 @@ const QString kHeadTab = QStringLiteral("Qv_HeadTab.QvHeadTab");
 const QString kLocatBar = QStringLiteral("Qv_LocatBar.QvLocatBar");
 const QString kTab = QStringLiteral("Qv_Tab.QvTab");
 const QString kTable = QStringLiteral("Qv_Table.UserTable");
-const QString kText = QStringLiteral("Qv_Text.QvText");
-const QString kPicture = QStringLiteral("Qv_Picture.QvPicture");
-const QString kButton = QStringLiteral("Qv_Button.QvButton");
-const QString kTree = QStringLiteral("Qv_Tree.QvTree");
-
-// Resource kinds in the order of the kind tabs; "" is every kind.
-const QStringList kKinds{QString(), QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("J"),
-                         QStringLiteral("ZC"), QStringLiteral("SB")};
 
 void put(QWidget *control, const char *member, const QVariant &value)
 {
@@ -58,15 +53,6 @@ void call(QWidget *control, const char *member, QVariantList args = {})
         com::invoke(control, QString::fromLatin1(member), InvokeKind::Method, args);
 }
 
-// A row of buttons side by side.
-QHBoxLayout *rowLayout(QWidget *row)
-{
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    return layout;
-}
-
 } // namespace
 
 DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
@@ -76,85 +62,93 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     setWindowTitle(QStringLiteral("QvControls 演示 — %1").arg(QDir::toNativeSeparators(m_sample.root)));
     m_log = new EventLog;
     m_log->note(QStringLiteral("示例文件夹 %1").arg(m_sample.root));
+    const auto placer = [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); };
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 6, 6, 0);
     layout->setSpacing(4);
 
-    // The work caption, the works as header tabs and the locator tools, full width.
+    // The work caption, whose close button closes the window, and the works as header tabs.
     if (QWidget *head = place(kHead, QStringLiteral("hedWork"), central)) {
         head->setFixedHeight(28);
         put(head, "ShowCloseBotton", true);
+        com::connectEvent(head, QStringLiteral("CloseHead"), this, [this](QVariantList &) { close(); });
         layout->addWidget(head);
     }
     if (QWidget *tabs = place(kHeadTab, QStringLiteral("tabWork"), central)) {
         tabs->setFixedHeight(30);
         layout->addWidget(tabs);
     }
-    if (QWidget *bar = place(kLocatBar, QStringLiteral("barLocate"), central)) {
-        bar->setFixedHeight(30);
-        layout->addWidget(bar);
+
+    // Left: the work's context and the price files.
+    auto *left = new QWidget;
+    QVBoxLayout *leftLayout = paneLayout(left, QStringLiteral("当前工作（只读）"), QStringLiteral("hedWorkInfo"));
+    leftLayout->addWidget(buildWorkSheet(left));
+    leftLayout->addWidget(paneHeader(QStringLiteral("材料价格文件"), QStringLiteral("hedPriceFiles"), left));
+    m_prices = new PricePane(m_sample, m_log, placer, left);
+    leftLayout->addWidget(m_prices, 1);
+    left->setMinimumWidth(280);
+
+    // Middle: the panes of the controls that show a work, one at a time under their tabs.
+    auto *middle = new QWidget;
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->setSpacing(2);
+    if (QWidget *tabs = place(kTab, QStringLiteral("tabPane"), middle)) {
+        tabs->setFixedHeight(28);
+        put(tabs, "AutoWidth", true);
+        com::connectEvent(tabs, QStringLiteral("Click"), this,
+                          [this](QVariantList &args) { m_panes->setCurrentIndex(args.value(0).toInt() - 1); });
+        middleLayout->addWidget(tabs);
     }
+    m_panes = new QStackedWidget(middle);
+    m_panes->setObjectName(QStringLiteral("panes"));
+    middleLayout->addWidget(m_panes, 1);
+    m_matePane = new MatePane(m_sample, placer, [this](const QString &text) { m_log->note(text); });
+    m_matePane->setObjectName(QStringLiteral("matePane"));
+    addPane(QStringLiteral("工料机价格"), m_matePane);
+    m_calcMode = new CalcModePane(m_sample, m_log, placer);
+    m_calcMode->setObjectName(QStringLiteral("calcModePane"));
+    // The panel's options and formula boxes are laid out at their design width.
+    if (QWidget *panel = m_calcMode->panel())
+        panel->setMinimumWidth(com::pixelFromTwips(10300));
+    addPane(QStringLiteral("费用计算方式"), m_calcMode);
+    m_feeTable = new FeeTablePane(m_sample, m_log, placer);
+    m_feeTable->setObjectName(QStringLiteral("feeTablePane"));
+    addPane(QStringLiteral("费用表"), m_feeTable);
+    m_workInfo = new WorkInfoPane(m_sample, m_log, placer);
+    m_workInfo->setObjectName(QStringLiteral("workInfoPane"));
+    addPane(QStringLiteral("项目信息"), m_workInfo);
+    m_feeDialogs = new FeeDialogsPane(m_sample, m_log, placer);
+    m_feeDialogs->setObjectName(QStringLiteral("feeDialogsPane"));
+    addPane(QStringLiteral("费用对话框"), m_feeDialogs);
+    middle->setMinimumWidth(640);
 
-    auto *body = new QSplitter(Qt::Horizontal);
-    body->setChildrenCollapsible(false);
-    body->addWidget(buildTreePane());
-    body->addWidget(buildWorkPane());
-    body->addWidget(buildFindPane());
-    body->setStretchFactor(1, 1);
-    body->setSizes({280, 560, 420});
-
-    auto *logPane = new QWidget;
-    QVBoxLayout *logLayout = paneLayout(logPane, QStringLiteral("事件日志"), QStringLiteral("hedLog"));
-    logLayout->addWidget(m_log);
-
-    m_matePane = new MatePane(
-        m_sample, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); },
-        [this](const QString &text) { m_log->note(text); });
-    auto *calcPane = new QWidget;
-    m_calcMode = new CalcModePane(
-        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
-    paneLayout(calcPane, QStringLiteral("费用计算方式"), QStringLiteral("hedCalcMode"))->addWidget(m_calcMode, 1);
-    auto *work = new QSplitter(Qt::Horizontal);
-    work->setChildrenCollapsible(false);
-    work->addWidget(m_matePane);
-    work->addWidget(calcPane);
-    work->setStretchFactor(0, 1);
-    work->setSizes({1000, 280});
-
-    auto *feePane = new QWidget;
-    m_feeTable = new FeeTablePane(
-        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
-    paneLayout(feePane, QStringLiteral("费用表"), QStringLiteral("hedFeeTable"))->addWidget(m_feeTable, 1);
-
-    auto *split = new QSplitter(Qt::Vertical);
-    split->setChildrenCollapsible(false);
-    split->addWidget(body);
-    split->addWidget(work);
-    split->addWidget(feePane);
-    split->addWidget(logPane);
-    split->setStretchFactor(1, 1);
-    split->setSizes({240, 300, 200, 110});
-    // The project information of the current work, a column of the top row.
-    auto *infoPane = new QWidget;
-    m_workInfo = new WorkInfoPane(
-        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
-    paneLayout(infoPane, QStringLiteral("项目信息"), QStringLiteral("hedProjectInfo"))->addWidget(m_workInfo, 1);
-    body->addWidget(infoPane);
-    body->setSizes({240, 430, 290, 320});
-    auto *cataloguePane = new QWidget;
-    m_catalogue = new CataloguePane(
-        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); });
-    paneLayout(cataloguePane, QStringLiteral("材料与定额目录"), QStringLiteral("hedCatalogue"))->addWidget(m_catalogue, 1);
     auto *columns = new QSplitter(Qt::Horizontal);
+    columns->setObjectName(QStringLiteral("columns"));
     columns->setChildrenCollapsible(false);
-    columns->addWidget(split);
-    columns->addWidget(cataloguePane);
-    columns->setStretchFactor(0, 1);
-    columns->setSizes({1100, 440});
-    layout->addWidget(columns, 1);
+    columns->addWidget(left);
+    columns->addWidget(middle);
+    columns->addWidget(buildCatalogueColumn());
+    columns->setStretchFactor(1, 1);
+    columns->setSizes({280, 840, 420});
+
+    // The log under the columns; a taller window gives its height to the columns.
+    auto *logPane = new QWidget;
+    paneLayout(logPane, QStringLiteral("事件日志"), QStringLiteral("hedLog"))->addWidget(m_log, 1);
+    logPane->setMinimumHeight(90);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setObjectName(QStringLiteral("rows"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(columns);
+    split->addWidget(logPane);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({700, 140});
+    layout->addWidget(split, 1);
     setCentralWidget(central);
+    setMinimumSize(1240, 720);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("程序文件夹 %1").arg(QDir::toNativeSeparators(m_sample.appPath))));
     statusBar()->addWidget(new QLabel(QStringLiteral("资料文件夹 %1").arg(QDir::toNativeSeparators(m_sample.dataPath))));
@@ -183,6 +177,97 @@ DemoWindow::DemoWindow(const sample::SampleFolders &p_Sample, QWidget *parent)
     }
     if (!keys.isEmpty())
         setWork(short(keys.first().mid(1).toInt()));
+}
+
+void DemoWindow::addPane(const QString &p_Caption, QWidget *p_Pane)
+{
+    // A pane wider or taller than the column at the window's smallest scrolls instead of clipping.
+    auto *scroll = new QScrollArea(m_panes);
+    scroll->setObjectName(p_Pane->objectName().isEmpty() ? QStringLiteral("pane%1").arg(m_panes->count())
+                                                         : p_Pane->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the pane's own controls
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(p_Pane);
+    m_panes->addWidget(scroll);
+    m_paneCaptions << p_Caption;
+    if (QWidget *tabs = control(kTab)) {
+        put(tabs, "TabCount", short(m_paneCaptions.size()));
+        put(tabs, "TabCaption", m_paneCaptions.join(QLatin1Char(';')));
+        call(tabs, "RefreshTab");
+        short shown = short(m_panes->currentIndex());
+        call(tabs, "SelectTab", {shown});
+    }
+}
+
+QWidget *DemoWindow::currentPane() const
+{
+    const auto *scroll = static_cast<QScrollArea *>(m_panes->currentWidget());
+    return scroll ? scroll->widget() : nullptr;
+}
+
+QWidget *DemoWindow::buildWorkSheet(QWidget *parent)
+{
+    QWidget *sheet = place(kTable, QStringLiteral("tblWork"), parent);
+    if (!sheet)
+        return new QWidget(parent);
+    put(sheet, "Title", QStringLiteral("工程名称|计税方式|税率标准|定额库|材料库|市场价文件|定额价文件"));
+    put(sheet, "RowCount", short(7));
+    put(sheet, "RowHeight", short(330));
+    put(sheet, "ColWidth1", short(1250));
+    put(sheet, "ColWidth2", short(2900));
+    sheet->setFixedHeight(7 * 23 + 8);
+    // The values are read from the work and its bindings; nothing here would store an edit, so
+    // the sheet takes none, and reads as clearly as an editable one.
+    sheet->setEnabled(false);
+    QPalette look = sheet->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::Base, QPalette::Window})
+        look.setColor(QPalette::Disabled, role, look.color(QPalette::Active, role));
+    sheet->setPalette(look);
+    return sheet;
+}
+
+QWidget *DemoWindow::buildCatalogueColumn()
+{
+    auto *column = new QWidget;
+    QVBoxLayout *layout = paneLayout(column, QStringLiteral("材料与定额目录"), QStringLiteral("hedCatalogue"));
+    if (QWidget *bar = place(kLocatBar, QStringLiteral("barLocate"), column)) {
+        bar->setFixedHeight(30);
+        com::connectEvent(bar, QStringLiteral("ToolClick"), this,
+                          [this](QVariantList &args) { locatorTool(args.value(0).toString()); });
+        layout->addWidget(bar);
+    }
+    m_catalogue = new CataloguePane(m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) {
+        return place(id, name, parent);
+    });
+    layout->addWidget(m_catalogue, 1);
+    column->setMinimumWidth(290);
+    return column;
+}
+
+void DemoWindow::locatorTool(const QString &p_Tool)
+{
+    QTabWidget *tabs = m_catalogue->tabs();
+    QWidget *view = m_catalogue->view(QStringList{QStringLiteral("Mate"), QStringLiteral("DE"),
+                                                  QStringLiteral("DataBook")}
+                                          .value(tabs->currentIndex()));
+    try {
+        if (p_Tool == QStringLiteral("tMateIndex")) {
+            tabs->setCurrentIndex(0); // every material of the library
+        } else if (p_Tool == QStringLiteral("tWithPrice")) {
+            pickPriceFile();
+        } else if (p_Tool == QStringLiteral("tFind") && view) {
+            call(view, "FindOne");
+        } else if (p_Tool == QStringLiteral("tCall") && view) {
+            // What a host takes from the catalogue: the item of the current row.
+            const QVariant id = com::invoke(view, QStringLiteral("GetSelectMateID"), InvokeKind::Method);
+            m_log->note(QStringLiteral("调用%1第 %2 项").arg(tabs->tabText(tabs->currentIndex())).arg(id.toInt()));
+        } else if (p_Tool == QStringLiteral("tClose")) {
+            close();
+        }
+    } catch (const std::exception &e) {
+        ShowFailure(QStringLiteral("目录命令"), e, this);
+    }
 }
 
 QWidget *DemoWindow::control(const QString &progId) const
@@ -230,132 +315,9 @@ QVBoxLayout *DemoWindow::paneLayout(QWidget *pane, const QString &caption, const
     return layout;
 }
 
-QWidget *DemoWindow::buildTreePane()
-{
-    auto *pane = new QWidget;
-    QVBoxLayout *layout = paneLayout(pane, QStringLiteral("材料价格文件"), QStringLiteral("hedPriceFiles"));
-    if (QWidget *tree = place(kTree, QStringLiteral("treePrice"), pane)) {
-        // The price index of the work's material library, as the price-file picker shows it.
-        QString index = m_sample.priceFolder + kPriceIndexName;
-        QString table = QStringLiteral("Index");
-        try {
-            call(tree, "LoadTree", {index, table});
-        } catch (const std::exception &e) {
-            m_log->note(QStringLiteral("LoadTree 失败: %1").arg(QString::fromUtf8(e.what())));
-        }
-        layout->addWidget(tree, 1);
-    } else {
-        auto *absent = new QLabel(QStringLiteral("节点树控件 Qv_Tree.QvTree 尚不可用"), pane);
-        absent->setAlignment(Qt::AlignCenter);
-        absent->setEnabled(false);
-        layout->addWidget(absent, 1);
-    }
-    pane->setMinimumWidth(220);
-    return pane;
-}
-
-QWidget *DemoWindow::buildWorkPane()
-{
-    auto *pane = new QWidget;
-    QVBoxLayout *layout = paneLayout(pane, QStringLiteral("工程信息"), QStringLiteral("hedWorkInfo"));
-    if (QWidget *sheet = place(kTable, QStringLiteral("tblWork"), pane)) {
-        put(sheet, "Title", QStringLiteral("工程名称|计税方式|税率标准|定额库|材料库|市场价文件|定额价文件"));
-        put(sheet, "RowCount", short(7));
-        put(sheet, "RowHeight", short(330));
-        put(sheet, "ColWidth1", short(1300));
-        put(sheet, "ColWidth2", short(6600));
-        sheet->setFixedHeight(7 * 23 + 8);
-        layout->addWidget(sheet);
-    }
-    layout->addWidget(paneHeader(QStringLiteral("资源类别"), QStringLiteral("hedKinds"), pane));
-    if (QWidget *kinds = place(kTab, QStringLiteral("tabKind"), pane)) {
-        kinds->setFixedHeight(28);
-        put(kinds, "TabCount", short(kKinds.size()));
-        put(kinds, "TabCaption", QStringLiteral("全部;人工;材料;机械;主材;设备"));
-        put(kinds, "AutoWidth", true);
-        call(kinds, "RefreshTab");
-        layout->addWidget(kinds);
-    }
-    layout->addStretch(1);
-    pane->setMinimumWidth(320);
-    return pane;
-}
-
-QWidget *DemoWindow::buildFindPane()
-{
-    auto *pane = new QWidget;
-    QVBoxLayout *layout = paneLayout(pane, QStringLiteral("材料查找"), QStringLiteral("hedFind"));
-    if (QWidget *text = place(kText, QStringLiteral("txtFindName"), pane)) {
-        text->setFixedHeight(24);
-        put(text, "Text", QStringLiteral("商品混凝土"));
-        layout->addWidget(text);
-    }
-    auto *buttons = new QWidget(pane);
-    QHBoxLayout *row = rowLayout(buttons);
-    if (QWidget *find = place(kPicture, QStringLiteral("cmdFind"), buttons)) {
-        find->setFixedSize(84, 26);
-        put(find, "Caption", QStringLiteral("查找"));
-        row->addWidget(find);
-    }
-    if (QWidget *clear = place(kButton, QStringLiteral("cmdClear"), buttons)) {
-        clear->setFixedSize(84, 26);
-        put(clear, "Caption", QStringLiteral("清除"));
-        // The host's answer to the button: empty the search text.
-        com::connectEvent(clear, QStringLiteral("Click"), this,
-                          [this](QVariantList &) { put(control(kText), "Text", QString()); });
-        row->addWidget(clear);
-    }
-    row->addStretch(1);
-    layout->addWidget(buttons);
-
-    layout->addWidget(paneHeader(QStringLiteral("价格文件"), QStringLiteral("hedPick"), pane));
-    auto *pickRow = new QWidget(pane);
-    QHBoxLayout *pickLayout = rowLayout(pickRow);
-    if (QWidget *pick = place(kPicture, QStringLiteral("cmdPickPrice"), pickRow)) {
-        pick->setFixedSize(120, 26);
-        put(pick, "Caption", QStringLiteral("选择价格文件…"));
-        com::connectEvent(pick, QStringLiteral("Click"), this, [this](QVariantList &) { pickPriceFile(); });
-        pickLayout->addWidget(pick);
-    }
-    m_pickedFile = new QLabel(QStringLiteral("未选择"), pickRow);
-    m_pickedFile->setObjectName(QStringLiteral("lblPickedFile"));
-    pickLayout->addWidget(m_pickedFile, 1);
-    layout->addWidget(pickRow);
-    layout->addWidget(paneHeader(QStringLiteral("费用对话框"), QStringLiteral("hedFeeDialogs"), pane));
-    m_feeDialogs = new FeeDialogsPane(
-        m_sample, m_log, [this](const QString &id, const QString &name, QWidget *parent) { return place(id, name, parent); }, pane);
-    layout->addWidget(m_feeDialogs);
-    layout->addStretch(1);
-    pane->setMinimumWidth(240);
-    return pane;
-}
-
 void DemoWindow::pickPriceFile()
 {
-    // The picker over the price folder of the sample's material library, as a control opens it
-    // for a price column; the update command needs a server address, which the demo has none of.
-    frmSelectPrice picker(this);
-    picker.SetAppPath(m_sample.appPath);
-    picker.SetPriceDir(m_sample.priceFolder);
-    picker.SetDBName(kPriceIndexName);
-    picker.SetExtension(QStringLiteral(".KXJG"));
-    picker.SetUserName(QString());
-    picker.SetHideCmd_Update(1);
-    picker.SetDefaultName(m_pickedName);
-    try {
-        picker.ShowModal();
-    } catch (const std::exception &e) {
-        m_log->note(QStringLiteral("价格文件选择失败: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    if (picker.GetUnloadState() != 0) {
-        m_log->note(QStringLiteral("价格文件选择已取消"));
-        return;
-    }
-    const QString file = picker.GetOpenFileFullName();
-    m_pickedName = GetKeyInfo(OpenDB(file), QStringLiteral("Name"));
-    m_pickedFile->setText(QFileInfo(file).fileName());
-    m_log->note(QStringLiteral("选择了价格文件 %1").arg(file));
+    m_prices->pickPriceFile();
 }
 
 void DemoWindow::setWork(short p_WorkID)
@@ -379,22 +341,6 @@ void DemoWindow::setWork(short p_WorkID)
                                  GetPriceFileName_DE(work, p_WorkID, deKey)};
         put(sheet, "ResultString", values.join(QLatin1Char('|')));
         call(sheet, "ReLoad");
-    }
-    if (QWidget *kinds = control(kTab)) {
-        // The number of resources of each kind in the work's analysis, as the tabs' tips.
-        QHash<QString, int> count;
-        int all = 0;
-        for (dao::Recordset r = work.openRecordset(
-                 QStringLiteral("SELECT MateKind, count(*) FROM Mate_Analyz WHERE WorkID=? AND NodeID=0 GROUP BY MateKind"),
-                 {p_WorkID});
-             !r.eof(); r.moveNext()) {
-            count[dao::text(r.value(0))] = r.value(1).toInt();
-            all += r.value(1).toInt();
-        }
-        for (short i = 0; i < kKinds.size(); ++i) {
-            const int n = kKinds[i].isEmpty() ? all : count.value(kKinds[i]);
-            call(kinds, "SetToolTipText", {short(i + 1), QStringLiteral("%1 项").arg(n)});
-        }
     }
     m_matePane->setWork(p_WorkID);
     m_calcMode->setWork(p_WorkID);

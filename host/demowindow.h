@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 
-class QLabel;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace qv::demo {
@@ -18,6 +18,7 @@ class EventLog;
 class FeeDialogsPane;
 class FeeTablePane;
 class MatePane;
+class PricePane;
 class WorkInfoPane;
 
 class DemoWindow : public QMainWindow
@@ -34,20 +35,27 @@ public:
     EventLog *log() const { return m_log; }
     // The item tree and resource grid of the current work; nullptr before the window is built.
     MatePane *matePane() const { return m_matePane; }
+    PricePane *pricePane() const { return m_prices; }
     short currentWork() const { return m_work; }
 
-    // Makes work p_WorkID the current one: the caption, the work sheet and the kind tabs follow.
+    // Makes work p_WorkID the current one: the caption, the work sheet and the panes follow.
     // Errors: dao::DaoError when the work database cannot be read.
     void setWork(short p_WorkID);
-    // Opens the price-file picker over the sample's price folder and logs the file chosen.
-    // Failures are logged; it never fails.
+    // Opens the price-file picker over the sample's price folder (PricePane::pickPriceFile).
     void pickPriceFile();
+
+    // Adds a pane of the middle column under the caption of its tab in the pane tabs ("tabPane",
+    // a QvTab: a click or the arrow keys show the pane). The window owns the pane then.
+    void addPane(const QString &p_Caption, QWidget *p_Pane);
+    // The pane shown in the middle column.
+    QWidget *currentPane() const;
 
 private:
     QWidget *place(const QString &progId, const QString &name, QWidget *parent);
-    QWidget *buildTreePane();
-    QWidget *buildWorkPane();
-    QWidget *buildFindPane();
+    QWidget *buildWorkSheet(QWidget *parent);
+    QWidget *buildCatalogueColumn();
+    // The host's answer to the locator bar's tools over the catalogue column.
+    void locatorTool(const QString &p_Tool);
     QWidget *paneHeader(const QString &caption, const QString &name, QWidget *parent);
     // A column of the window: its caption header over what is added to the layout returned.
     QVBoxLayout *paneLayout(QWidget *pane, const QString &caption, const QString &name);
@@ -57,13 +65,14 @@ private:
     MatePane *m_matePane = nullptr;
     QHash<QString, QWidget *> m_controls;
     short m_work = 0;
-    QLabel *m_pickedFile = nullptr;
+    PricePane *m_prices = nullptr;
     CalcModePane *m_calcMode = nullptr;
     FeeDialogsPane *m_feeDialogs = nullptr;
     FeeTablePane *m_feeTable = nullptr;
     CataloguePane *m_catalogue = nullptr;
     WorkInfoPane *m_workInfo = nullptr;
-    QString m_pickedName;   // index name of the last file chosen, preselected next time
+    QStackedWidget *m_panes = nullptr;
+    QStringList m_paneCaptions;
 };
 
 } // namespace qv::demo

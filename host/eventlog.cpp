@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QMetaMethod>
+#include <QScrollBar>
 #include <QSet>
 #include <QTime>
 
@@ -37,6 +38,19 @@ EventLog::EventLog(QWidget *parent)
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(9);
     setFont(font);
+    // At the end the log follows each new line, also through a resize; scrolled back, it stays
+    // on the lines the user is reading.
+    QScrollBar *bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_following = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_following)
+            bar->setValue(maximum);
+    });
+}
+
+bool EventLog::following() const
+{
+    return m_following;
 }
 
 QString EventLog::eventLine(const QString &name, const QString &event, const QStringList &parameters,

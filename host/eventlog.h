@@ -1,7 +1,8 @@
 #pragma once
 // The demo's log pane: one line per event a hosted control raises, with its arguments, and the
 // host's own notes. It handles events late-bound, as a host of another library would; it never
-// changes an argument a control passes by reference.
+// changes an argument a control passes by reference. It follows the newest line unless the
+// user scrolled back to read.
 #include <QPlainTextEdit>
 #include <QString>
 #include <QVariantList>
@@ -22,12 +23,18 @@ public:
     // A line of the host's own.
     void note(const QString &text);
 
+    // Whether the view keeps to the last line: true until the user scrolls back, and again once
+    // the user scrolls to the end.
+    bool following() const;
+
     // "Name.Event(arg=value, ...)" for one event, as logged. Texts are quoted.
     static QString eventLine(const QString &name, const QString &event, const QStringList &parameters,
                              const QVariantList &args);
 
 private:
     void append(const QString &line);
+
+    bool m_following = true;
 };
 
 } // namespace qv::demo

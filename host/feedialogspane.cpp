@@ -125,6 +125,7 @@ FeeDialogsPane::FeeDialogsPane(const sample::SampleFolders &p_Sample, EventLog *
         m_log->note(QStringLiteral("特殊费率设置不可用: %1").arg(QString::fromUtf8(e.what())));
     }
     layout->addWidget(m_bar);
+    layout->addStretch(1); // the buttons stay at the top of a tall pane
 }
 
 FeeDialogsPane::~FeeDialogsPane() { delete m_particular; }

@@ -1,76 +1,101 @@
-// qvdemo: the demo host. Opens (or builds) a sample project and shows the controls over it.
-//   qvdemo [DIR]                 open the sample in DIR, building it when DIR holds none
-//   qvdemo --sample DIR          only build the sample folder DIR, then exit
-//   qvdemo --screenshot FILE     render the window offscreen to the PNG FILE, then exit
+// qvdemo: the demo host. Opens the sample project and shows the controls over it.
+//   qvdemo                         open the sample of the default folder, building it there first
+//   qvdemo DIR                     open the sample in DIR, which must hold one
+//   qvdemo --sample DIR            only build the sample folder DIR, then exit
+//   qvdemo --screenshot FILE [DIR] render the window offscreen to the PNG FILE, then exit
+//   qvdemo --help                  print the usage
+// The commands that show no window need no display: no widget is made before them.
+#include "commandline.h"
 #include "demowindow.h"
 #include "samplelocation.h"
+#include "translations.h"
+
+#include "foundation/failure.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
-#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
-bool wantsScreenshot(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--screenshot", 12) == 0)
-            return true;
-    return false;
-}
+using qv::demo::DemoCommand;
 
 int fail(const QString &message)
 {
-    QTextStream(stderr) << "qvdemo: " << message << Qt::endl;
+    QTextStream(stderr) << QStringLiteral("qvdemo：") << message << Qt::endl;
     return 1;
+}
+
+QStringList arguments(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+int buildSample(int argc, char **argv, const QString &p_Folder)
+{
+    QCoreApplication app(argc, argv);
+    const auto sample = qv::sample::BuildSample(p_Folder, qv::demo::SchemaDir());
+    QTextStream(stdout) << QDir::toNativeSeparators(sample.root) << Qt::endl;
+    return 0;
+}
+
+int showWindow(int argc, char **argv, const DemoCommand &p_Command)
+{
+    // A screenshot needs no display: the offscreen platform renders it, unless one was chosen.
+    if (p_Command.kind == DemoCommand::Kind::Screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The folder is checked before the display is opened, so a mistyped one is said at once.
+    const qv::sample::SampleFolders sample = qv::demo::OpenSample(p_Command.folderGiven ? p_Command.folder : QString());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qvdemo"));
+    qv::demo::LoadQtTranslations(app);
+    qv::demo::DemoWindow window(sample);
+    window.resize(1560, 960);
+    if (p_Command.kind == DemoCommand::Kind::Screenshot) {
+        window.show();
+        QApplication::processEvents();
+        if (!window.grab().save(p_Command.image, "PNG"))
+            return fail(QStringLiteral("无法写入图片文件“%1”。").arg(QDir::toNativeSeparators(p_Command.image)));
+        return 0;
+    }
+    window.show();
+    return app.exec();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // A screenshot needs no display: the offscreen platform renders it, unless one was chosen.
-    if (wantsScreenshot(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qvdemo"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("QvControls demo host"));
-    parser.addHelpOption();
-    const QCommandLineOption sampleOption(QStringLiteral("sample"), QStringLiteral("Build the sample folder DIR and exit."),
-                                          QStringLiteral("DIR"));
-    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the window to the PNG FILE and exit."), QStringLiteral("FILE"));
-    parser.addOption(sampleOption);
-    parser.addOption(shotOption);
-    parser.addPositionalArgument(QStringLiteral("DIR"), QStringLiteral("Sample folder to open (default: ~/QvControls示例)."));
-    parser.process(app);
-
+    DemoCommand command;
     try {
-        if (parser.isSet(sampleOption)) {
-            const auto sample = qv::sample::BuildSample(parser.value(sampleOption), qv::demo::SchemaDir());
-            QTextStream(stdout) << QDir::toNativeSeparators(sample.root) << Qt::endl;
-            return 0;
-        }
-        const QStringList positional = parser.positionalArguments();
-        const QString root = positional.isEmpty() ? qv::demo::DefaultSampleRoot() : positional.first();
-        qv::demo::DemoWindow window(qv::demo::OpenOrBuildSample(root));
-        window.resize(1560, 960);
-        if (parser.isSet(shotOption)) {
-            window.show();
-            QApplication::processEvents();
-            if (!window.grab().save(parser.value(shotOption), "PNG"))
-                return fail(QStringLiteral("cannot write %1").arg(parser.value(shotOption)));
-            return 0;
-        }
-        window.show();
-        return app.exec();
-    } catch (const std::exception &e) {
-        return fail(QString::fromUtf8(e.what()));
+        command = qv::demo::ParseDemoCommand(arguments(argc, argv));
+    } catch (const qv::demo::UsageError &e) {
+        QTextStream(stderr) << QStringLiteral("qvdemo：") << e.message() << "\n\n" << qv::demo::DemoUsage();
+        return 2;
     }
+    try {
+        switch (command.kind) {
+        case DemoCommand::Kind::Help:
+            QTextStream(stdout) << qv::demo::DemoUsage();
+            return 0;
+        case DemoCommand::Kind::Sample:
+            return buildSample(argc, argv, command.folder);
+        case DemoCommand::Kind::Open:
+        case DemoCommand::Kind::Screenshot:
+            return showWindow(argc, argv, command);
+        }
+    } catch (const qv::demo::UsageError &e) {
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(qv::FailureText(command.kind == DemoCommand::Kind::Sample ? QStringLiteral("建立示例工程")
+                                                                             : QStringLiteral("打开示例工程"),
+                                    e));
+    }
+    return 0;
 }

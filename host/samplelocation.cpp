@@ -1,5 +1,7 @@
 #include "samplelocation.h"
 
+#include "commandline.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,6 +26,22 @@ sample::SampleFolders OpenOrBuildSample(const QString &p_Root)
     if (sample::HasSample(p_Root))
         return sample::SampleLayout(p_Root);
     return sample::BuildSample(p_Root, SchemaDir());
+}
+
+sample::SampleFolders OpenSample(const QString &p_Folder)
+{
+    if (p_Folder.isEmpty())
+        return OpenOrBuildSample(DefaultSampleRoot());
+    const QString shown = QDir::toNativeSeparators(p_Folder);
+    const QString build = QStringLiteral("要在那里建立示例工程，请运行：qvdemo --sample %1").arg(shown);
+    const QFileInfo folder(p_Folder);
+    if (!folder.exists())
+        throw UsageError(QStringLiteral("文件夹“%1”不存在。%2").arg(shown, build));
+    if (!folder.isDir())
+        throw UsageError(QStringLiteral("“%1”不是文件夹。").arg(shown));
+    if (!sample::HasSample(p_Folder))
+        throw UsageError(QStringLiteral("文件夹“%1”中没有示例工程。%2").arg(shown, build));
+    return sample::SampleLayout(p_Folder);
 }
 
 } // namespace qv::demo

@@ -11,6 +11,7 @@
 #include "com/propertybag.h"
 #include "com/registry.h"
 #include "dao/daoerror.h"
+#include "foundation/failure.h"
 #include "foundation/gridsetup.h"
 #include "foundation/numbers.h"
 #include "foundation/wholenumber.h"
@@ -56,10 +57,7 @@ qint32 QvViewPrivate::idOf(int row) const { return WholeNumber<qint32>(Val(text(
 void QvViewPrivate::report(const std::exception &e) const
 {
     qWarning().noquote() << "QvView:" << e.what();
-    QString message = QStringLiteral("操作未能完成。");
-    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&e); dao && !dao->fileName().isEmpty())
-        message = QStringLiteral("无法读取数据文件：\n%1").arg(QDir::toNativeSeparators(dao->fileName()));
-    ui::warn(message, QStringLiteral("提示"), q);
+    ShowFailure(QStringLiteral("目录操作"), e, q);
 }
 
 void QvViewPrivate::noteOnce(const QString &library, const QString &message)
@@ -76,6 +74,9 @@ void QvViewPrivate::initViewGrid()
     // The common look stretches the last column; here the price columns come last. A name wider
     // than its column can be read by widening the column.
     F->setExtendLastCol(false);
+    // A list to pick from, never edited: Tab leaves it for the class tree and the notes box
+    // instead of moving between its cells, so the keyboard can reach the tree again.
+    F->setTabKeyNavigation(false);
     F->setAllowUserResizing(1);
     F->setRowHeightMin(330);
     F->setCols(10);
@@ -185,6 +186,10 @@ QvView::QvView(QWidget *parent) : Control(parent), d(std::make_unique<QvViewPriv
     d->initViewGrid();
 
     connectEvent(d->QvBar, barId::CloseMe, this, [this](QVariantList &) { emit CloseMe(); });
+    connectEvent(d->QvBar, barId::ToolClickMateIndex, this,
+                 [this](QVariantList &) { d->userAction([&] { d->chooseLibrary(); }); });
+    connectEvent(d->QvBar, barId::ToolClickWithPrice, this,
+                 [this](QVariantList &) { d->userAction([&] { d->choosePriceFile(); }); });
     connectEvent(d->QvBar, barId::ToolClickFind, this, [this](QVariantList &) { d->userAction([&] { FindOne(); }); });
     connectEvent(d->QvBar, barId::ToolClickCall, this,
                  [this](QVariantList &) { d->userAction([&] { d->doubleClick(); }); });

@@ -1,7 +1,7 @@
 #pragma once
 // Private state of QvView and the procedures its source files share: set-up and layout
-// (qvview.cpp), loading and price columns (catalogueload.cpp), grid events (gridevents.cpp) and
-// linked quotas (linkedquotas.cpp).
+// (qvview.cpp), loading and price columns (catalogueload.cpp), grid events (gridevents.cpp),
+// library and price-file choice (librarychoice.cpp) and linked quotas (linkedquotas.cpp).
 #include "cataloguequery.h"
 #include "qvview.h"
 
@@ -31,6 +31,8 @@ constexpr int ShowTool_WithPrice = 0x60030005;
 constexpr int HideTool_Link = 0x60030008;
 constexpr int ShowTool_Link = 0x60030009;
 constexpr int CloseMe = 1;
+constexpr int ToolClickMateIndex = 2;
+constexpr int ToolClickWithPrice = 3;
 constexpr int ToolClickFind = 4;
 constexpr int ToolClickCall = 5;
 constexpr int ToolClickLink = 6;
@@ -80,6 +82,12 @@ public:
     void noteOfConversionRow(int row);
     int quotaRowAbove(int row) const;
     void loadRules(qint32 p_DMID);
+
+    // librarychoice.cpp
+    void chooseLibrary();
+    void choosePriceFile();
+    // The material key of a library of the style: "WithMateKey" of a quota library, else "Key".
+    QString materialKey(const dao::Database &p_Library) const;
 
     // linkedquotas.cpp
     void loadWithDE();

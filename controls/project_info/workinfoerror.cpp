@@ -1,10 +1,9 @@
 #include "workinfoerror.h"
 
-#include "dao/daoerror.h"
+#include "foundation/failure.h"
 #include "ui/dialogservice.h"
 
 #include <QDebug>
-#include <QDir>
 
 namespace qv::workinfo {
 
@@ -13,12 +12,10 @@ WorkInfoError::WorkInfoError(const QString &message) : std::runtime_error(messag
 QString FailureText(const QString &p_What, const std::exception &p_Failure)
 {
     qWarning().noquote() << "QvWorkInfo:" << p_What << "failed:" << p_Failure.what();
+    // The sheet's own refusals are sentences already; the rest say the file and the detail.
     if (const auto *own = dynamic_cast<const WorkInfoError *>(&p_Failure))
-        return p_What + QStringLiteral("失败：") + own->message();
-    QString text = p_What + QStringLiteral("失败。");
-    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&p_Failure); dao && !dao->fileName().isEmpty())
-        text += QStringLiteral("\n无法读写数据库：%1").arg(QDir::toNativeSeparators(dao->fileName()));
-    return text;
+        return qv::FailureText(p_What, own->message(), QString());
+    return qv::FailureText(p_What, p_Failure);
 }
 
 void ShowFailure(const QString &p_What, const std::exception &p_Failure, QWidget *p_Parent)

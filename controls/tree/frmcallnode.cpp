@@ -4,6 +4,7 @@
 #include "treeloader.h"
 
 #include "com/twips.h"
+#include "foundation/failure.h"
 #include "ui/dialogservice.h"
 #include "ui/treenode.h"
 #include "ui/treeview.h"
@@ -107,7 +108,7 @@ void FrmCallNode::sure()
                             copyBelow(node, targetNode);
                 });
             } catch (const std::exception &e) {
-                qv::ui::warn(QStringLiteral("导入节点失败，未导入任何节点：%1").arg(QString::fromUtf8(e.what())),
+                qv::ui::warn(qv::FailureText(QStringLiteral("导入节点"), e) + QStringLiteral("\n未导入任何节点。"),
                              QStringLiteral("提示"), this);
             }
         }

@@ -4,6 +4,7 @@
 #include "dao/daoerror.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "foundation/failure.h"
 #include "grid/grid.h"
 #include "ui/dialogservice.h"
 
@@ -171,7 +172,7 @@ void FrmEditNode::sure()
             rs.update();
         }
     } catch (const qv::dao::DaoError &e) {
-        qv::ui::warn(QStringLiteral("保存失败：%1").arg(e.message()), QStringLiteral("提示"), this);
+        qv::ShowFailure(QStringLiteral("保存"), e, this);
         return;
     }
     accept();

@@ -213,6 +213,7 @@ void QvTreePrivate::toolClicked(const QString &name)
 QvTree::QvTree(QWidget *parent) : Control(parent), d(std::make_unique<QvTreePrivate>(this))
 {
     d->tree->setObjectName(QStringLiteral("Tree"));
+    setFocusProxy(d->tree); // the container's SetFocus and Tab give the keys to the tree
     d->shp->setObjectName(QStringLiteral("shp"));
     d->shp->setFrameShape(QFrame::Box);
     d->shp->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -7,6 +7,7 @@
 #include "samplemate.h"
 #include "samplemateops.h"
 #include "sampleresources.h"
+#include "samplesupplier.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
 
@@ -201,6 +202,9 @@ bool HasSample(const QString &p_Root)
 
 SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
 {
+    // "" would be laid out as "/": a sample is never built in the file-system root by default.
+    if (p_Root.trimmed().isEmpty())
+        throw std::runtime_error("no folder given for the sample");
     const SampleFolders f = SampleLayout(p_Root);
     for (const char *folder : {"用户数据/我的价格文件/", "用户数据/我的费用文件/", "Temp/升级/材料价格/",
                                "Temp/升级/定额库/", "Temp/升级/费用/"})
@@ -221,6 +225,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
     BuildMateOpsSample(f, p_SchemaDir);
+    BuildSupplierPrices(f);
     return f;
 }
 

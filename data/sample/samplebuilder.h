@@ -43,7 +43,7 @@ bool HasSample(const QString &p_Root);
 // replaced, other files of the folder stay. p_SchemaDir is the folder of the DDL files.
 // Errors: dao::DaoError (an unreadable DDL file, a folder that cannot be written), PriceError of
 // the foundation (a template copy that fails), std::runtime_error naming a folder that cannot
-// be created or a file that cannot be replaced.
+// be created or a file that cannot be replaced, or an empty p_Root.
 SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir);
 
 // For the parts of the sample in files of their own: the DDL files p_Names ("keyinfo", ...) of

@@ -1,6 +1,7 @@
 #include "samplecatalogue.h"
 
 #include "sampleresources.h"
+#include "sampleupdate.h"
 
 #include "dao/tablerows.h"
 #include "foundation/keyinfo.h"
@@ -131,6 +132,38 @@ const Rule kRules[] = {
     {"用户", 9, 1, 0, "弧形墙 人工乘以1.2<PN>R*1.2", "本单位经验：弧形墙人工乘以系数1.2。"},
 };
 
+// The second quota library, for installation works; its quota IDs follow the first library's.
+const QString kSecondQuotaName = QStringLiteral("示例地区通用安装工程消耗量定额(2024).KXDE");
+const QString kSecondDEKey = QStringLiteral("QV2024AZ");
+// Listed in the quota index but not installed: the update server has it.
+const QString kUninstalledQuotaName = QStringLiteral("示例地区市政工程消耗量定额(2024).KXDE");
+
+const Quota kSecondQuotas[] = {
+    {101, "C4-266", 4, 266, "C401", "成套配电箱安装 悬挂嵌入式 半周长1.0m以内", "台", "开箱、检查、安装、接线、接地。", ""},
+    {102, "C4-267", 4, 267, "C401", "成套配电箱安装 悬挂嵌入式 半周长1.5m以内", "台", "开箱、检查、安装、接线、接地。", ""},
+    {103, "C4-1138", 4, 1138, "C412", "砖、混凝土结构暗配 刚性阻燃管 公称直径20mm以内", "100m", "测位、划线、刨沟、敷设、固定。",
+     "管路超过规定长度时，按设计加装接线盒。"},
+    {104, "C4-1368", 4, 1368, "C412", "管内穿照明线 铜芯 导线截面2.5mm²以内 单线", "100m", "穿引线、扫管、穿线、编号、接焊包头。", ""},
+    {105, "C4-1369", 4, 1369, "C412", "管内穿照明线 铜芯 导线截面4mm²以内 单线", "100m", "穿引线、扫管、穿线、编号、接焊包头。", ""},
+    {106, "C10-181", 10, 181, "C1001", "室内给水塑料管 热熔连接 公称外径25mm以内", "10m", "切管、热熔连接、管道及管件安装、水压试验。", ""},
+    {107, "C10-183", 10, 183, "C1001", "室内给水塑料管 热熔连接 公称外径40mm以内", "10m", "切管、热熔连接、管道及管件安装、水压试验。", ""},
+    {108, "C10-331", 10, 331, "C1001", "室内排水塑料管 粘接 公称外径110mm以内", "10m", "切管、调制、粘接、管道及管件安装、灌水试验。",
+     "排水管道包括检查口、伸缩节安装。"},
+};
+
+const ClassNode kSecondQuotaClasses[] = {
+    {1, 0, "通用安装工程", "C"},       {2, 1, "电气设备安装工程", "C4"}, {3, 2, "控制设备及低压电器", "C401"},
+    {4, 2, "配管配线", "C412"},        {5, 1, "给排水、采暖、燃气工程", "C10"}, {6, 5, "给排水管道", "C1001"},
+};
+
+// Quota prices of the market price file, by quota ID.
+const std::pair<qint32, double> kQuotaPrices[] = {
+    {1, 412.50},   {2, 1268.40},  {3, 4385.10},  {4, 5210.80},  {5, 9876.30},  {6, 2710.25}, {7, 4620.90},
+    {8, 5130.60},  {9, 5088.45},  {10, 6210.30}, {11, 5987.70}, {12, 5402.15}, {13, 5012.80}, {14, 4380.50},
+    {101, 285.60}, {102, 352.40}, {103, 1320.75}, {104, 218.30}, {105, 246.90}, {106, 205.40}, {107, 268.10},
+    {108, 412.35},
+};
+
 QString schema(const QString &p_Dir, const char *p_Name)
 {
     return p_Dir + QLatin1Char('/') + QString::fromLatin1(p_Name) + QStringLiteral(".sql");
@@ -167,20 +200,73 @@ void addMaterialClasses(const SampleFolders &p_F)
     dao::insertRows(OpenDB(p_F.mateLibrary), {tree});
 }
 
-void addQuotas(const SampleFolders &p_F)
+dao::TableRows quotaRows(const Quota *p_First, const Quota *p_Last)
 {
     dao::TableRows dm{QStringLiteral("DM"),
                       {"ID", "DECode", "Name", "Unit", "Class", "Code1", "Code2", "Code3", "Code4", "WorkInfo", "DESM"},
                       {}};
-    for (const Quota &q : kQuotas)
-        dm.rows << QVariantList{q.id, q.code, QString::fromUtf8(q.name), QString::fromUtf8(q.unit), q.cls, q.chapter,
-                                q.number, 0, 0, QString::fromUtf8(q.workInfo), QString::fromUtf8(q.notes)};
+    for (const Quota *q = p_First; q != p_Last; ++q)
+        dm.rows << QVariantList{q->id, q->code, QString::fromUtf8(q->name), QString::fromUtf8(q->unit), q->cls, q->chapter,
+                                q->number, 0, 0, QString::fromUtf8(q->workInfo), QString::fromUtf8(q->notes)};
+    return dm;
+}
+
+void addQuotas(const SampleFolders &p_F)
+{
+    const dao::TableRows dm = quotaRows(std::begin(kQuotas), std::end(kQuotas));
     const dao::TableRows errata{QStringLiteral("EditRecord"),
                                 {"DMID", "EditDate", "SM"},
                                 {{4, QStringLiteral("2024-06-01"), QStringLiteral("机械台班消耗量更正为2.35。")},
                                  {12, QStringLiteral("2024-06-01"), QStringLiteral("镀锌铁丝用量更正为3.6kg。")}}};
     dao::insertRows(OpenDB(p_F.deLibrary),
                     {classTree(QStringLiteral("DMIndex"), std::begin(kQuotaClasses), std::end(kQuotaClasses)), dm, errata});
+}
+
+// Who made the first library, when, its description and version, as the quota chooser shows them.
+void addLibraryInfo(const SampleFolders &p_F)
+{
+    dao::insertRows(OpenDB(p_F.deLibrary),
+                    {{QStringLiteral("KeyInfo"),
+                      {"Code", "WithCode"},
+                      {{"Man", "示例地区建设工程造价管理站"},
+                       {"Date", "2024-03-01"},
+                       {"Direction", "示例地区房屋建筑与装饰工程消耗量定额(2024)，含土石方、砌筑、混凝土及钢筋混凝土、屋面及防水工程。"},
+                       {"Ver", kSampleQuotaVersion}}}});
+}
+
+void buildSecondLibrary(const SampleFolders &p_F, const QString &p_SchemaDir)
+{
+    replaceDatabase(SampleSecondQuotaLibrary(p_F), {schema(p_SchemaDir, "keyinfo"), schema(p_SchemaDir, "delib")},
+                    {{QStringLiteral("KeyInfo"),
+                      {"Code", "WithCode"},
+                      {{"Key", kSecondDEKey},
+                       {"Name", "示例地区通用安装工程消耗量定额(2024)"},
+                       {"WithMateKey", kMateKey},
+                       {"Man", "示例地区建设工程造价管理站"},
+                       {"Date", "2024-03-01"},
+                       {"Direction", "示例地区通用安装工程消耗量定额(2024)，含电气设备安装工程与给排水工程。"},
+                       {"Ver", kSampleQuotaVersion}}},
+                     classTree(QStringLiteral("DMIndex"), std::begin(kSecondQuotaClasses), std::end(kSecondQuotaClasses)),
+                     quotaRows(std::begin(kSecondQuotas), std::end(kSecondQuotas))});
+    dao::insertRows(OpenDB(p_F.dataPath + QStringLiteral("定额库/DEIndex.mdb")),
+                    {{QStringLiteral("Index"),
+                      {"ID", "ParentID", "OCode", "Name", "WithFileName"},
+                      {{3, 1, 3, QStringLiteral("通用安装工程消耗量定额(2024)"), kSecondQuotaName},
+                       {4, 1, 4, QStringLiteral("市政工程消耗量定额(2024)"), kUninstalledQuotaName}}}});
+}
+
+void addQuotaPrices(const SampleFolders &p_F)
+{
+    dao::TableRows prices{QStringLiteral("DMPrice"), {"DMID", "CorePrice"}, {}};
+    for (const auto &[id, price] : kQuotaPrices)
+        prices.rows << QVariantList{id, price};
+    dao::insertRows(OpenDB(p_F.priceFolder + p_F.marketPriceFile), {prices});
+}
+
+// The empty linked-quota file the quota chooser copies for a library that has none.
+void buildLinkTemplate(const SampleFolders &p_F, const QString &p_SchemaDir)
+{
+    replaceDatabase(p_F.appPath + QStringLiteral("System/WithDE.mdb"), {schema(p_SchemaDir, "keyinfo")}, {});
 }
 
 void buildConversionLibraries(const SampleFolders &p_F, const QString &p_SchemaDir)
@@ -241,13 +327,30 @@ void writeKindIcon(const SampleFolders &p_F)
 
 QString SampleBookFile(const SampleFolders &p_Folders) { return p_Folders.dataPath + QStringLiteral("清单库/") + kBookName; }
 
+QString SampleSecondQuotaLibrary(const SampleFolders &p_Folders)
+{
+    return p_Folders.dataPath + QStringLiteral("定额库/") + kSecondQuotaName;
+}
+
+QString SampleUninstalledQuotaName() { return kUninstalledQuotaName; }
+
+QStringList CatalogueSampleFiles(const SampleFolders &p_Folders)
+{
+    return {SampleSecondQuotaLibrary(p_Folders), p_Folders.appPath + QStringLiteral("System/WithDE.mdb")};
+}
+
 void BuildSampleCatalogue(const SampleFolders &p_Folders, const QString &p_SchemaDir)
 {
     addMaterialClasses(p_Folders);
     addQuotas(p_Folders);
+    addLibraryInfo(p_Folders);
+    buildSecondLibrary(p_Folders, p_SchemaDir);
+    addQuotaPrices(p_Folders);
+    buildLinkTemplate(p_Folders, p_SchemaDir);
     buildConversionLibraries(p_Folders, p_SchemaDir);
     buildBook(p_Folders, p_SchemaDir);
     writeKindIcon(p_Folders);
+    BuildSampleUpdateServer(p_Folders, p_SchemaDir);
 }
 
 } // namespace qv::sample

@@ -70,6 +70,21 @@ void DockedBandView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
+bool DockedBandView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *button = qobject_cast<QToolButton *>(watched);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (button && enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    }
+    return QToolBar::eventFilter(watched, event);
+}
+
 QAction *DockedBandView::actionBefore(int index) const
 {
     for (int i = index; i < m_band.count(); ++i) {
@@ -153,8 +168,14 @@ void DockedBandView::insertTool(Tool *tool, int index)
     view.action->setObjectName(tool->name());
     m_views.insert(tool, view);
     insertAction(actionBefore(index + 1), view.action);
-    if (QWidget *button = widgetForAction(view.action); button && !view.action->isSeparator())
+    if (QWidget *button = widgetForAction(view.action); button && !view.action->isSeparator()) {
         button->setObjectName(tool->name());
+        // A tool bar's buttons take no focus by default; the keyboard reaches these by Tab.
+        if (qobject_cast<QToolButton *>(button)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            button->installEventFilter(this);
+        }
+    }
     connect(tool, &Tool::changed, this, [this, tool] { syncTool(tool); });
     syncTool(tool);
 }

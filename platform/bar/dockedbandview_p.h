@@ -28,6 +28,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // Enter on a tool button that has the keyboard focus clicks it, as Space does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct ToolView

@@ -5,6 +5,7 @@
 #include "com/frameoverlay.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 namespace qv::com {
@@ -14,6 +15,7 @@ Control::Control(QWidget *parent)
     , m_overlay(new FrameOverlay(m_model, this))
 {
     m_overlay->setObjectName(QStringLiteral("qv_com_frame"));
+    m_overlay->setFocusFrame([this] { return m_keyboard && hasFocus() ? focusFrame() : QRect(); });
     connect(FocusWatcher::of(this), &FocusWatcher::LostFocus, this, [this] { lostFocus(); });
 }
 
@@ -134,6 +136,74 @@ void Control::resizeEvent(QResizeEvent *event)
     // A layout failure cannot travel through the event system; the control's own steps decide
     // what to skip, and anything left is logged here.
     step("Resize", [this] { resizeControl(); });
+}
+
+void Control::takeKeyboard(bool p_On, std::function<void()> p_Click)
+{
+    m_keyboard = p_On;
+    m_click = p_On ? std::move(p_Click) : std::function<void()>();
+    setFocusPolicy(p_On ? Qt::StrongFocus : Qt::NoFocus);
+    if (!p_On && hasFocus())
+        focusNextChild();
+    updateLines();
+}
+
+QRect Control::focusFrame() const
+{
+    return rect().adjusted(3, 3, -4, -4);
+}
+
+std::optional<int> Control::entryMovedTo(const QKeyEvent &p_Key, int p_Current, int p_Count)
+{
+    if ((p_Key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier)
+        return std::nullopt;
+    int target = p_Current;
+    switch (p_Key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        target = p_Current - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        target = p_Current + 1;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = p_Count - 1;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (target < 0 || target >= p_Count || target == p_Current)
+        return std::nullopt;
+    return target;
+}
+
+void Control::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool clickKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (m_click && clickKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            step("Click", [this] { m_click(); });
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Control::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updateLines();
+}
+
+void Control::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updateLines();
 }
 
 void Control::logSkipped(QAnyStringView what, const char *why) const noexcept

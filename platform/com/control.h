@@ -15,7 +15,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
+
+class QKeyEvent;
 
 namespace qv::com {
 
@@ -75,6 +79,17 @@ protected:
     void setOwnBackColor(OleColor color);
     static void paintBackground(QWidget *widget, OleColor color);
 
+    // Makes the control reachable from the keyboard (p_On) or not: Tab stops at it and a dotted
+    // frame is drawn around focusFrame() while it has the focus. With p_Click, Enter, Return and
+    // Space do what a click does; the control's other keys stay its own (keyPressEvent).
+    void takeKeyboard(bool p_On, std::function<void()> p_Click = {});
+    // Where the focus frame is drawn, in the control's pixels: by default just inside its edges.
+    virtual QRect focusFrame() const;
+    // The entry of a row of p_Count entries that a key moves the selection p_Current to: Left and
+    // Up the one before, Right and Down the one after, Home the first, End the last; nullopt for
+    // another key, a key with Ctrl, Alt or Shift, or a move past either end.
+    static std::optional<int> entryMovedTo(const QKeyEvent &p_Key, int p_Current, int p_Count);
+
     // Runs one step of a handler that must not fail as a whole: a failure is logged with the
     // control's class and the step's name, then ignored. Returns whether the step succeeded.
     template <class F> bool step(QAnyStringView what, F &&f) noexcept
@@ -91,6 +106,9 @@ protected:
     }
 
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void logSkipped(QAnyStringView what, const char *why) const noexcept;
@@ -99,6 +117,8 @@ private:
     FrameOverlay *m_overlay;
     QStringList m_frame;
     QList<QWidget *> m_corners;
+    bool m_keyboard = false;
+    std::function<void()> m_click;
 };
 
 } // namespace qv::com

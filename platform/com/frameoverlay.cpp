@@ -45,6 +45,14 @@ void FrameOverlay::paintEvent(QPaintEvent *)
         const TwipsLine &g = line.geometry;
         painter.drawLine(QPointF(snap(g.x1, ratio), snap(g.y1, ratio)), QPointF(snap(g.x2, ratio), snap(g.y2, ratio)));
     }
+    const QRect focus = m_focusFrame ? m_focusFrame() : QRect();
+    if (focus.isEmpty())
+        return;
+    // Drawn as a dotted line of the text colour, whatever the style draws for its own frames.
+    QPen dotted(palette().color(QPalette::WindowText), 1.0 / ratio, Qt::DotLine);
+    painter.setPen(dotted);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(focus).translated(0.5 / ratio, 0.5 / ratio));
 }
 
 } // namespace qv::com

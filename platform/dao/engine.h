@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qv::dao {
 
 // How a handle keeps the file's journal. The journal mode is the file's: the first handle that
@@ -50,6 +52,10 @@ struct CopyOptions
     // The source came from outside: the copy is checked under the limits of OpenOptions::untrusted.
     bool untrusted = false;
 };
+
+// Told the pages copied so far and the source's page count after each part of a copy, so a long
+// copy can show how far it is. It must not throw.
+using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 
 class Engine
 {
@@ -88,7 +94,8 @@ public:
     // (named); the copy lacks a required table (NotADatabase, naming the source); the target is
     // refused (a link, outside the folder), held by another handle (Busy, naming the target), or
     // cannot be written (Full, IO, ReadOnly).
-    void copyDatabase(const QString &source, const QString &target, const CopyOptions &options = {}) const;
+    void copyDatabase(const QString &source, const QString &target, const CopyOptions &options = {},
+                      const CopyProgress &progress = {}) const;
     // The same for the bytes of a database file (a file carried in a table). Bytes that are not
     // a database are put in place as they are, unless tables are required (NotADatabase).
     void installDatabaseBytes(const QByteArray &bytes, const QString &target, const CopyOptions &options = {}) const;

@@ -95,7 +95,8 @@ void replaceDatabaseFile(const QString &target, const CopyOptions &options, int 
     }
 }
 
-void Engine::copyDatabase(const QString &source, const QString &target, const CopyOptions &options) const
+void Engine::copyDatabase(const QString &source, const QString &target, const CopyOptions &options,
+                          const CopyProgress &progress) const
 {
     if (!QFileInfo(source).isFile())
         throw DaoError(source, QString(), QStringLiteral("the database file does not exist"), Reason::Missing);
@@ -110,11 +111,26 @@ void Engine::copyDatabase(const QString &source, const QString &target, const Co
             sqlite3_backup *backup = sqlite3_backup_init(to->handle(), "main", from->handle(), "main");
             if (!backup)
                 to->fail(QString(), to->lastError(), to->lastReason());
-            const int rc = sqlite3_backup_step(backup, -1);
+            // In parts, so that a large file reports its progress between them.
+            constexpr int kPagesPerStep = 32;
+            int rc = SQLITE_OK;
+            do {
+                rc = sqlite3_backup_step(backup, progress ? kPagesPerStep : -1);
+                if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                    const int total = sqlite3_backup_pagecount(backup);
+                    progress(total - sqlite3_backup_remaining(backup), total);
+                }
+            } while (rc == SQLITE_OK);
             sqlite3_backup_finish(backup);
             if (rc != SQLITE_DONE) {
                 const QString why = to->lastError();
-                throw DaoError(source, QString(), QStringLiteral("cannot copy the database (%1)").arg(why), reasonOf(rc));
+                // A copy that cannot be written is the target's fault, one that cannot be read the source's.
+                const int extended = sqlite3_extended_errcode(to->handle());
+                const bool writing = (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_FULL
+                                     || extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC
+                                     || extended == SQLITE_IOERR_TRUNCATE;
+                throw DaoError(writing ? target : source, QString(),
+                               QStringLiteral("cannot copy the database (%1)").arg(why), reasonOf(rc));
             }
             to->close();
             from->close();

@@ -13,6 +13,7 @@
 #include "com/twips.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -1137,6 +1138,31 @@ void Grid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool Grid::focusNextPrevChild(bool next)
+{
+    const QModelIndex current = currentIndex();
+    const QAbstractItemModel *shown = model();
+    if (!tabKeyNavigation() || !current.isValid() || !shown)
+        return QTableView::focusNextPrevChild(next);
+    // The first and last shown columns in display order, hidden ones passed over.
+    const QHeaderView *columns = horizontalHeader();
+    int first = -1;
+    int last = -1;
+    for (int v = 0; v < columns->count(); ++v) {
+        const int logical = columns->logicalIndex(v);
+        if (columns->isSectionHidden(logical))
+            continue;
+        if (first < 0)
+            first = logical;
+        last = logical;
+    }
+    const bool atEnd = next ? current.row() == shown->rowCount() - 1 && current.column() == last
+                            : current.row() == 0 && current.column() == first;
+    if (atEnd)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 void Grid::mousePressEvent(QMouseEvent *event)

@@ -1,11 +1,16 @@
 #include "ui/dialogservice.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include <utility>
@@ -49,6 +54,21 @@ QMessageBox::Icon toQtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The kind column of Qt's file dialog in Chinese, whatever translations the host loaded.
+class ChineseFileKinds final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("驱动器");
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix + QStringLiteral(" 文件");
+    }
+};
+
 Button fromStandard(int b)
 {
     switch (b) {
@@ -78,6 +98,7 @@ public:
 
     QString file(const FileRequest &r, QWidget *parent) override
     {
+        ChineseFileKinds kinds; // outlives the dialog that uses it
         QFileDialog dialog(parent, r.title, r.initialPath, toQtFilter(r.filter));
         switch (r.kind) {
         case FileDialogKind::Open:
@@ -99,6 +120,7 @@ public:
         dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
         dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
         dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        dialog.setIconProvider(&kinds);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return QDir::fromNativeSeparators(dialog.selectedFiles().first());
@@ -118,6 +140,55 @@ QtDialogs &qtDialogs()
 DialogBackend *g_backend = nullptr;
 
 DialogBackend &backend() { return g_backend ? *g_backend : qtDialogs(); }
+
+// Watches the keys that reach a dialog itself, after its focused child left them unused.
+class DialogKeys final : public QObject
+{
+public:
+    explicit DialogKeys(QDialog &form) : QObject(&form)
+    {
+        setObjectName(QStringLiteral("qv_ui_dialogkeys"));
+        form.installEventFilter(this);
+    }
+
+    QPointer<QWidget> defaultButton;
+    QPointer<QWidget> cancelButton;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QWidget *button = nullptr;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            button = defaultButton;
+        else if (key->key() == Qt::Key_Escape)
+            button = cancelButton;
+        if (!button || !button->isVisibleTo(static_cast<QWidget *>(watched)) || !button->isEnabled())
+            return false;
+        if (!key->isAutoRepeat())
+            press(button);
+        return true;
+    }
+
+private:
+    static void press(QWidget *button)
+    {
+        if (auto *qtButton = qobject_cast<QAbstractButton *>(button)) {
+            qtButton->click();
+            return;
+        }
+        const QPointer<QWidget> guard(button);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(button, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        if (guard) // the press may have closed the dialog and its buttons with it
+            QCoreApplication::sendEvent(guard, &up);
+    }
+};
 
 QString fileRequest(FileDialogKind kind, const QString &title, const QString &filter,
                     const QString &initialPath, QWidget *parent)
@@ -168,6 +239,14 @@ QString folderName(const QString &title, const QString &initialFolder, QWidget *
 }
 
 int execDialog(QDialog &form) { return backend().exec(form); }
+
+void setDialogButtons(QDialog &form, QWidget *defaultButton, QWidget *cancelButton)
+{
+    QObject *own = form.findChild<QObject *>(QStringLiteral("qv_ui_dialogkeys"), Qt::FindDirectChildrenOnly);
+    auto *keys = own ? static_cast<DialogKeys *>(own) : new DialogKeys(form);
+    keys->defaultButton = defaultButton;
+    keys->cancelButton = cancelButton;
+}
 
 QAction *popupMenu(QMenu &menu, const QPoint &globalPos) { return backend().popup(menu, globalPos); }
 

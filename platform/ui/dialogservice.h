@@ -77,6 +77,14 @@ QString folderName(const QString &title, const QString &initialFolder = {}, QWid
 // Shows form modally (in place of form.exec()) and returns its result.
 int execDialog(QDialog &form);
 
+// The keys of a dialog whose buttons are hosted controls rather than push buttons: Enter that
+// the focused widget leaves unused (in a tree or a one-line field) presses defaultButton, Esc
+// presses cancelButton (without one Esc rejects the dialog, as always). A button hidden or
+// disabled is not pressed. Pressing is a click for a Qt button, else the Space key, which a
+// hosted button takes as its click. Either may be nullptr; a second call replaces the first.
+// Never fails.
+void setDialogButtons(QDialog &form, QWidget *defaultButton, QWidget *cancelButton = nullptr);
+
 // Shows menu as a popup at globalPos (screen pixels) in place of menu.exec(globalPos) and returns
 // the chosen entry, nullptr when the user dismissed the menu. Tests answer by the entry's objectName.
 // Errors: whatever the current backend throws.

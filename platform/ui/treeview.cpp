@@ -219,6 +219,7 @@ TreeView::TreeView(QWidget *parent) : QWidget(parent), d(std::make_unique<TreeVi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(d->widget);
     d->widget->setObjectName(QStringLiteral("nodes"));
+    setFocusProxy(d->widget);
     d->widget->setColumnCount(1);
     d->widget->header()->hide();
     d->widget->setSelectionMode(QAbstractItemView::SingleSelection);

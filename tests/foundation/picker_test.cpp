@@ -1,3 +1,6 @@
+#include "filesizelimit.h"
+#include "keyboard.h"
+#include "shimvfs.h"
 #include "qtprinters.h"
 #include "tempfolder.h"
 #include "updatefixture.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
 #include <QLabel>
@@ -31,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using qv::frmSelectPrice;
 using qv::tree::QvTree;
@@ -178,8 +183,10 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenTheClickedFileIsDamaged)
     // Then a box says that the command failed and names the file
     const auto &boxes = script.shown();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("操作失败！"))) << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("c.KXJG"))) << boxes.last().text.toStdString();
+    // (a Chinese sentence naming the file, the system's detail after it)
+    EXPECT_TRUE(boxes.last().text.startsWith(
+        QStringLiteral("显示价格文件信息失败。\n文件“%1c.KXJG”不是数据库文件。\n详细信息：").arg(folder())))
+        << boxes.last().text.toStdString();
 }
 
 TEST_F(PickerTest, shouldChooseOnDoubleClickLikeConfirm)
@@ -247,6 +254,54 @@ TEST_F(PickerTest, shouldDescribeTheFileTheArrowKeysSelect)
         EXPECT_EQ(infoLine(), QStringLiteral("制作人：张工  创建日期：2024-01-05"));
         EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
     });
+}
+
+TEST_F(PickerTest, shouldBeUsableByTheKeyboardAlone)
+{
+    const QStringList parts{QStringLiteral("QvTree"),  QStringLiteral("QvWebText"), QStringLiteral("cmdUpdate"),
+                            QStringLiteral("cmdOther"), QStringLiteral("cmdDel"),    QStringLiteral("cmdSure"),
+                            QStringLiteral("cmdCancel")};
+    picker.SetDefaultName(QStringLiteral("一月"));
+    // Tab goes round the controls in the order they are seen, Shift+Tab back; Esc cancels
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        EXPECT_EQ(keys.focusAmong(parts), QStringLiteral("QvTree"));
+        EXPECT_EQ(keys.tabStops(parts, 7),
+                  QStringLiteral("QvWebText|cmdUpdate|cmdOther|cmdDel|cmdSure|cmdCancel|QvTree"));
+        EXPECT_EQ(keys.tabStops(parts, 2, true), QStringLiteral("cmdCancel|cmdSure"));
+        keys.press(Qt::Key_Escape);
+        EXPECT_FALSE(picker.isVisible());
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+
+    // The arrows select and describe the next file; Enter in the tree chooses it
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        keys.press(Qt::Key_Down);
+        EXPECT_EQ(selectedText(), QStringLiteral("二月"));
+        EXPECT_EQ(description(), QStringLiteral("二月的信息价"));
+        keys.press(Qt::Key_Return);
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 0);
+    EXPECT_EQ(picker.GetOpenFileFullName(), folder() + QStringLiteral("b.KXJG"));
+
+    // Space and Enter on a focused button click it: delete asks (No keeps the file), Cancel closes
+    picker.SetDefaultName(QStringLiteral("二月"));
+    picker.SetUserName(QStringLiteral("Bob"));
+    show([&] {
+        const qv::test::Keyboard keys(picker);
+        keys.pressTimes(Qt::Key_Tab, 4);
+        ASSERT_EQ(keys.focusAmong(parts), QStringLiteral("cmdDel"));
+        script.answer(Button::No);
+        keys.press(Qt::Key_Space);
+        EXPECT_EQ(script.messages(), QStringList{QStringLiteral("确信要删除价格文件[二月]!")});
+        keys.pressTimes(Qt::Key_Tab, 2);
+        ASSERT_EQ(keys.focusAmong(parts), QStringLiteral("cmdCancel"));
+        keys.press(Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(picker.isVisible());
+    });
+    EXPECT_EQ(picker.GetUnloadState(), 1);
+    EXPECT_EQ(indexRows(), kAllRows);
 }
 
 TEST_F(PickerTest, shouldCopyIndexTemplateIntoFolderWithoutIndex)
@@ -321,6 +376,7 @@ TEST_F(PickerTest, shouldDeleteOwnFileAndNodeOnlyAfterConfirmation)
     EXPECT_EQ(script.shown()[1].defaultButton, Button::No);
     EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), QStringLiteral("地区价格::0:1|二月:b.KXJG:1:3|三月:c.KXJG:1:4"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
 }
 
 TEST_F(PickerTest, shouldDeleteRowOfMissingFileOnlyAfterTheSameConfirmation)
@@ -355,8 +411,9 @@ TEST_F(PickerTest, shouldSayWhatFailedWhenDeleteFailsForAnotherReasonThanAnEdit)
         clickButton("cmdDel");
     });
     ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_TRUE(script.messages().last().startsWith(QStringLiteral("删除价格文件失败！")));
-    EXPECT_TRUE(script.messages().last().contains(QStringLiteral("b.KXJG")));
+    EXPECT_TRUE(script.messages().last().startsWith(
+        QStringLiteral("删除价格文件失败。\n文件“%1b.KXJG”不是数据库文件。\n详细信息：").arg(folder())))
+        << script.messages().last().toStdString();
     EXPECT_EQ(indexRows(), kAllRows);
 }
 
@@ -382,6 +439,32 @@ TEST_F(PickerTest, shouldRefuseDeleteOfFileBeingEdited)
     EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件正在编辑，无法删除！"));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
     EXPECT_EQ(indexRows(), kAllRows);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
+}
+
+TEST_F(PickerTest, shouldRefuseDeleteWhileAnotherProgramHoldsTheIndexWithoutWaitingOrDeletingTheFile)
+{
+    // Given another handle writing to the index, and an engine that waits long for locks
+    picker.SetUserName(QStringLiteral("Alice"));
+    const int timeout = qv::m_DBEngine().busyTimeout();
+    qv::m_DBEngine().setBusyTimeout(60000);
+    QElapsedTimer clock;
+    show([&] {
+        script.answer(Button::Yes).answer(Button::Ok);
+        clickNode(2);
+        const qv::dao::Database editing = qv::OpenDB(folder() + qv::kPriceIndexName);
+        qv::dao::Transaction edit(editing);
+        clock.start();
+        clickButton("cmdDel");
+    });
+    qv::m_DBEngine().setBusyTimeout(timeout);
+    // Then the user is told at once (a bound, not a speed target), and neither the file nor its
+    // row is deleted: removing the file first would leave a row listing a file that is gone
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(script.messages().last(), QStringLiteral("价格文件目录正被其他程序使用，请稍后再删除！"));
+    EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("a.KXJG")));
+    EXPECT_EQ(indexRows(), kAllRows);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PickerTest, shouldImportPriceFileAndRegisterItNextToSelectedRow)
@@ -472,6 +555,67 @@ TEST_F(PickerTest, shouldReturnImportedFileWithoutRowWhenIndexHasNoSelection)
     EXPECT_TRUE(index.openRecordset(QStringLiteral("SELECT * FROM \"Index\"")).eof());
 }
 
+TEST_F(PickerTest, shouldSayWhyAnImportFailsAndLeaveNothingInTheFolder)
+{
+    // Given files that are no price files, and a price file whose copy or registration fails
+    const QString text = m_app.write(QStringLiteral("new/文本.KXJG"), "not a database");
+    const QString noPrices = qv::test::createDatabase(m_app.file(QStringLiteral("new/无价格.KXJG")),
+                                                      {QStringLiteral("keyinfo")}, {keyInfo({{"Name", "无价格"}})});
+    const QString good = priceFile(m_app.file(QStringLiteral("new/四月.KXJG")), QStringLiteral("四月"), QString());
+    enum class Fault { None, DiskLimit, ReadOnlyDisk, IndexHeld };
+    const struct
+    {
+        QString source;
+        Fault fault;
+        QString says;
+    } cases[] = {
+        {text, Fault::None,
+         QStringLiteral("导入价格文件失败。\n文件“%1”不是价格文件，没有导入。\n详细信息：").arg(text)},
+        {noPrices, Fault::None,
+         QStringLiteral("导入价格文件失败。\n文件“%1”不是价格文件，没有导入。\n详细信息：没有数据表 Price").arg(noPrices)},
+        // The copy cannot be written (as in a folder the user may not write; root may write any)
+        {good, Fault::DiskLimit,
+         QStringLiteral("导入价格文件失败。\n读写数据库文件“%1”时出错。\n详细信息：").arg(folder() + QStringLiteral("四月.KXJG"))},
+        // Every database opens read-only, the copy's too (a write-protected disk)
+        {good, Fault::ReadOnlyDisk,
+         QStringLiteral("导入价格文件失败。\n数据库文件“%1”不可写").arg(folder() + QStringLiteral("四月.KXJG"))},
+        // Another program holds the index the row would go into: said before anything is copied
+        {good, Fault::IndexHeld, QStringLiteral("价格文件目录正被其他程序使用，请稍后再导入！")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        show([&] {
+            script.answerPath(c.source).answer(Button::Ok);
+            clickNode(2);
+            std::optional<qv::test::FileSizeLimit> limit;
+            std::optional<qv::test::ShimVfs> shim;
+            if (c.fault == Fault::DiskLimit)
+                limit.emplace(1024);
+            if (c.fault == Fault::ReadOnlyDisk) {
+                shim.emplace();
+                shim->setReadOnly(true);
+            }
+            std::optional<qv::dao::Database> holder;
+            std::optional<qv::dao::Transaction> held;
+            if (c.fault == Fault::IndexHeld) {
+                holder.emplace(qv::OpenDB(folder() + qv::kPriceIndexName));
+                held.emplace(*holder);
+            }
+            clickButton("cmdOther");
+            // Then the dialog stays open with a box that says what failed
+            EXPECT_TRUE(picker.isVisible());
+        });
+        ASSERT_FALSE(script.messages().isEmpty());
+        EXPECT_TRUE(script.messages().last().startsWith(c.says)) << script.messages().last().toStdString();
+        // And the folder and the index are as they were: nothing copied in, no temporary left
+        EXPECT_EQ(picker.GetUnloadState(), 1);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({QStringLiteral("a.KXJG"), QStringLiteral("b.KXJG"), qv::kPriceIndexName}));
+        EXPECT_EQ(indexRows(), kAllRows);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor is put back";
+    }
+}
+
 TEST_F(PickerTest, shouldNotRegisterAgainAFileAlreadyInTheFolder)
 {
     show([&] {
@@ -512,14 +656,16 @@ TEST_F(PickerTest, shouldRefuseImportOverALinkInTheFolderWithoutWritingThroughIt
     qv::CreatePath(m_app.file(QStringLiteral("new")));
     const QString source = priceFile(m_app.file(QStringLiteral("new/d.KXJG")), QStringLiteral("四月"), QString());
     show([&] {
-        script.answerPath(source);
+        script.answerPath(source).answer(Button::Ok);
         clickNode(2);
         clickButton("cmdOther");
         EXPECT_TRUE(picker.isVisible());
     });
-    // Then nobody is asked to overwrite, the file outside and the link are as they were, no
-    // temporary file is left and nothing is registered
-    EXPECT_EQ(script.messages(), QStringList());
+    // Then nobody is asked to overwrite but told of the refusal, the file outside and the link
+    // are as they were, no temporary file is left and nothing is registered
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages().first().startsWith(QStringLiteral("导入价格文件失败。\n拒绝写入文件")))
+        << script.messages().first().toStdString();
     EXPECT_EQ(picker.GetUnloadState(), 1);
     EXPECT_EQ(m_app.read(QStringLiteral("outside.KXJG")), "outside");
     EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("d.KXJG")).isSymLink());
@@ -538,7 +684,7 @@ protected:
     {
         return qv::test::createDatabase(
             m_app.file(QStringLiteral("new.KXCJ")),
-            {QStringLiteral("keyinfo"), QStringLiteral("withdata")},
+            {QStringLiteral("keyinfo"), QStringLiteral("withdata"), QStringLiteral("matelib")},
             {keyInfo({{"Key", key}, {"Name", "新材料库"}}),
              {QStringLiteral("WithData"), {QStringLiteral("Name"), QStringLiteral("WithData")},
               {{"p.KXJG", QByteArray("price bytes")}}}});
@@ -581,8 +727,8 @@ TEST_F(LibraryImportTest, shouldRefuseLibraryKeyThatLeavesThePriceFolder)
         EXPECT_TRUE(script.messages().last().contains(QStringLiteral("不能作为价格文件夹的名称")));
         EXPECT_FALSE(QFileInfo::exists(app() + QStringLiteral("逃逸")));
         EXPECT_FALSE(QFileInfo::exists(data() + QStringLiteral("材料价格文件/p.KXJG")));
+        EXPECT_FALSE(QFileInfo::exists(libraries() + QStringLiteral("new.KXCJ"))) << "the copy is taken out again";
         QFile::remove(source);
-        QFile::remove(libraries() + QStringLiteral("new.KXCJ"));
     }
 }
 

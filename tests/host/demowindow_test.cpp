@@ -15,6 +15,8 @@
 
 #include "tempfolder.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -198,5 +200,5 @@ TEST_F(DemoWindowTest, shouldOpenThePriceFilePickerOverTheSamplesPriceFolderAndL
     EXPECT_EQ(title, QStringLiteral("文件目录"));
     EXPECT_TRUE(logText(window).contains(QStringLiteral("选择了价格文件 ") + s_sample.priceFolder + s_sample.marketPriceFile))
         << logText(window).toStdString();
-    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblPickedFile"))->text(), s_sample.marketPriceFile);
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("lblPickedFile"))->toolTip(), QDir::toNativeSeparators(s_sample.priceFolder + s_sample.marketPriceFile));
 }

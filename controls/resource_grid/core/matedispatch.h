@@ -47,7 +47,7 @@ enum : int {
     OrderArray = 0x600303A5,
     CallMateFY = 0x600303A6,
     AnalyzNumInDE = 0x600303A7,
-    CallPriceFromExcel = 0x600303A8,
+    CallPriceFromExcel = 0x600303B4,
 };
 
 } // namespace qv::mate::MateDispID

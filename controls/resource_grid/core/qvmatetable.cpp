@@ -13,6 +13,7 @@
 #include "com/extender.h"
 #include "com/olecolor.h"
 #include "com/registry.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
 #include "ui/dialogservice.h"
@@ -96,11 +97,10 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    // The machine commands and the spreadsheet import call members this library does not hold
-    // yet: they stand in the menu, not offered.
-    const QSet<QString> absent{QStringLiteral("Pop_CallPriceFromExcel"), QStringLiteral("Pop_TMS"),
-                               QStringLiteral("Pop_MachMix"), QStringLiteral("Pop_AnalyzeMachPrice"),
-                               QStringLiteral("Pop_ExternFile")};
+    // The machine commands call members this library does not hold yet: they stand in the menu,
+    // not offered.
+    const QSet<QString> absent{QStringLiteral("Pop_TMS"), QStringLiteral("Pop_MachMix"),
+                               QStringLiteral("Pop_AnalyzeMachPrice"), QStringLiteral("Pop_ExternFile")};
     for (const auto &tool : tools) {
         const QString name = QString::fromLatin1(tool[0]);
         qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
@@ -142,7 +142,7 @@ void QvMateTablePrivate::refresh()
         bool loadNode = true;
         q->LoadMate(loadNode);
     } catch (const std::exception &e) {
-        qv::ui::warn(QStringLiteral("装载工料机失败！\n") + QString::fromUtf8(e.what()), QStringLiteral("提示"), q);
+        qv::ShowFailure(QStringLiteral("装载工料机"), e, q);
     }
 }
 
@@ -387,6 +387,7 @@ DispatchTable QvMateTable::dispatchTable()
         .method(MateDispID::OrderArray, QStringLiteral("OrderArray"), &QvMateTable::OrderArray)
         .method(MateDispID::CallMateFY, QStringLiteral("CallMateFY"), &QvMateTable::CallMateFY)
         .method(MateDispID::AnalyzNumInDE, QStringLiteral("AnalyzNumInDE"), &QvMateTable::AnalyzNumInDE)
+        .method(MateDispID::CallPriceFromExcel, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
         .method(0x600303E0, QStringLiteral("GetDefaultSLCoe"), &QvMateTable::GetDefaultSLCoe)
         .event(1, QStringLiteral("ChangeWithFile"), &QvMateTable::ChangeWithFile)
         .event(2, QStringLiteral("DoubleClickMate"), &QvMateTable::DoubleClickMate)

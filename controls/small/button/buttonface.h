@@ -1,6 +1,7 @@
 #pragma once
 // The face of a bordered button: caption, back colour, a picture at one of four positions, and
-// a click; Default and Cancel answer Enter and Esc in its window. It draws no frame of its own.
+// a click (mouse, Space, or Enter while it has the focus); Default and Cancel answer Enter and Esc
+// in its window. It draws no frame of its own but the dotted one of the keyboard focus.
 
 #include "com/olecolor.h"
 #include "com/picture.h"
@@ -43,6 +44,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     qv::com::OleColor m_backColor = qv::com::SystemColor::ButtonFace;

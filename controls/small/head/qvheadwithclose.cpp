@@ -97,12 +97,18 @@ void QvHeadWithClose::setShowCloseBotton(bool show)
 {
     d->showClose = show;
     d->imgClose->setVisible(show);
+    // The close button is the control's one command: the keyboard reaches it while it is shown.
+    takeKeyboard(show, [this] { emit CloseHead(); });
+}
+
+QRect QvHeadWithClose::focusFrame() const
+{
+    return d->imgClose->geometry().adjusted(-3, -3, 2, 2);
 }
 
 void QvHeadWithClose::initProperties()
 {
-    d->showClose = false;
-    d->imgClose->hide();
+    setShowCloseBotton(false);
 }
 
 void QvHeadWithClose::resizeControl()

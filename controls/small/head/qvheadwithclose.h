@@ -38,6 +38,7 @@ signals:
 
 protected:
     void resizeControl() override;
+    QRect focusFrame() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "com/dispatch.h"
 #include "com/registry.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -83,6 +84,7 @@ QvHeadTab::QvHeadTab(QWidget *parent) : Control(parent), d(std::make_unique<Priv
     d->lblFoot->setObjectName(QStringLiteral("lblFoot"));
     paintBackground(d->lblFoot, designStripColor);
     resize(pixelFromTwips(7545), pixelFromTwips(2730));
+    takeKeyboard(true);
 }
 
 QvHeadTab::~QvHeadTab() = default;
@@ -302,6 +304,24 @@ void QvHeadTab::resizeControl()
         const TwipsRect bar = twipsModel().box(d->lblTab->objectName());
         model().place(d->lblFoot, TwipsRect{0, bar.bottom(), scaleWidth(), 60});
     });
+}
+
+void QvHeadTab::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows go to the tab beside the selected one as a click on it does.
+    const std::optional<int> target = entryMovedTo(*event, d->selected, d->tabCount);
+    if (!target) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    short index = short(*target);
+    step("Click", [&] { LoadPage(index); });
+}
+
+QRect QvHeadTab::focusFrame() const
+{
+    return d->lblTab->geometry().adjusted(2, 2, -3, -3);
 }
 
 bool QvHeadTab::eventFilter(QObject *watched, QEvent *event)

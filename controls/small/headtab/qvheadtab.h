@@ -65,6 +65,8 @@ signals:
 
 protected:
     void resizeControl() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QRect focusFrame() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

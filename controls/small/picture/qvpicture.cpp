@@ -55,6 +55,7 @@ QvPicture::QvPicture(QWidget *parent)
     model().place(d->lblName, TwipsRect{0, 0, 0, twipsFromPixels(d->lblName->sizeHint().height())});
     resize(80, 25);
     resizeControl();
+    takeKeyboard(true, [this] { emit Click(); });
 }
 
 QvPicture::~QvPicture() = default;

@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "com/registry.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,6 +161,7 @@ QvTab::QvTab(QWidget *parent) : Control(parent), d(std::make_unique<Private>(*th
     d->sc->setObjectName(QStringLiteral("Sc"));
     d->sc->setRange(0, 0);
     d->sc->hide();
+    d->sc->setFocusPolicy(Qt::NoFocus); // the arrow keys on the strip scroll it
     model().place(d->sc, TwipsRect{0, 10, scrollWidth, scrollHeight});
     connect(d->sc, &QScrollBar::valueChanged, this, [this](int value) {
         d->firstVisible = short(value);
@@ -168,6 +170,7 @@ QvTab::QvTab(QWidget *parent) : Control(parent), d(std::make_unique<Private>(*th
     // Every tab has its key from the start, so GetTabKey works before any TabCount is set.
     d->keys = QStringList(d->tabCount, QString());
     resize(400, 25);
+    takeKeyboard(true);
 }
 
 QvTab::~QvTab() = default;
@@ -378,17 +381,44 @@ bool QvTab::eventFilter(QObject *watched, QEvent *event)
         }
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton || i >= d->tabCount)
             return true;
-        step("Click", [&] {
-            d->selected = short(i);
-            short t = d->selected;
-            DrawSelectdTab(t);
-            short selectIndex = short(i + 1);
-            QString caption = e.lbl->text().mid(3);
-            emit Click(selectIndex, caption);
-        });
+        step("Click", [&] { clickTab(i); });
         return true;
     }
     return Control::eventFilter(watched, event);
+}
+
+void QvTab::clickTab(int p_Index)
+{
+    d->selected = short(p_Index);
+    short t = d->selected;
+    DrawSelectdTab(t);
+    short selectIndex = short(p_Index + 1);
+    QString caption = d->elements[p_Index].lbl->text().mid(3);
+    emit Click(selectIndex, caption);
+}
+
+void QvTab::keyPressEvent(QKeyEvent *event)
+{
+    // The arrows go to the tab beside the selected one as a click on it does, scrolled into view.
+    const std::optional<int> target = entryMovedTo(*event, d->selected, d->tabCount);
+    if (!target) {
+        Control::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    step("Click", [&] {
+        short t = short(*target);
+        SelectTab(t);
+        clickTab(*target);
+    });
+}
+
+QRect QvTab::focusFrame() const
+{
+    if (d->selected < 0 || d->selected >= d->tabCount)
+        return Control::focusFrame();
+    const QRect caption = d->elements[d->selected].lbl->geometry();
+    return caption.adjusted(1, 0, 1, 1);
 }
 
 DispatchTable QvTab::dispatchTable()

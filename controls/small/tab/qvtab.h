@@ -57,8 +57,12 @@ signals:
 protected:
     void resizeControl() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QRect focusFrame() const override;
 
 private:
+    // Selects tab p_Index (from 0) and raises Click for it, as the user's click does.
+    void clickTab(int p_Index);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -95,6 +95,6 @@ TEST_F(CalcDispatchTest, shouldSayWhyWhenTheCalculatorCannotOpen)
     script.answer(qv::ui::Button::Ok);
     child<QRadioButton>("optBZ")->click();
     ASSERT_EQ(script.messages().size(), 1);
-    EXPECT_TRUE(script.messages().at(0).startsWith(QStringLiteral("特殊计费项的计算失败。\n无法读写数据库："))) << script.messages().at(0).toStdString();
+    EXPECT_TRUE(script.messages().at(0).startsWith(QStringLiteral("特殊计费项的计算失败。\n无法读写数据库文件“"))) << script.messages().at(0).toStdString();
     EXPECT_EQ(events, QStringList{"1:"}) << "nothing reported for the failed calculator";
 }

@@ -1,5 +1,6 @@
 // The node dialogs driven headlessly through the dialog service: the record edit dialog over a
 // real record, and the pick dialog copying ticked subtrees, all or nothing.
+#include "keyboard.h"
 #include "treefixture.h"
 
 #include "frmcallnode.h"
@@ -261,4 +262,49 @@ TEST_F(CallNodeTest, shouldCopyWithinTheSameFileWithoutMeetingItsOwnLock)
 
     EXPECT_EQ(records(file), (QStringList{"1|0|1|P", "2|1|3|C1", "3|0|6|R", "4|3|7|P", "5|4|8|C1"}));
     EXPECT_EQ(shapeOf(view()), "P(C1),R(P(C1))");
+}
+
+TEST_F(EditNodeTest, shouldBeUsableByTheKeyboardAlone)
+{
+    // Esc closes the dialog without writing; Tab reaches OK, and Enter on it saves
+    const QVariantList before = column(file, "SELECT * FROM Tree WHERE ID=2");
+    ScriptedDialogs script;
+    QStringList stops;
+    script.answerForm([&](QDialog &form) {
+        qv::test::Keyboard(form).press(Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    });
+    call(tree.get(), id::EditNode);
+    EXPECT_EQ(column(file, "SELECT * FROM Tree WHERE ID=2"), before);
+    script.answerForm([&](QDialog &form) {
+        const qv::test::Keyboard keys(form);
+        auto *grid = dynamic_cast<FrmEditNode &>(form).grid();
+        grid->setTextMatrix(rowOf(*grid, "Name"), 1, "键盘");
+        stops << keys.focusAmong({"F", "cmdSure", "cmdCancel"});
+        for (int i = 0; i < 40 && keys.focusAmong({"cmdSure"}).isEmpty(); ++i)
+            keys.press(Qt::Key_Tab);
+        stops << keys.focusAmong({"F", "cmdSure", "cmdCancel"});
+        keys.press(Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+    });
+    call(tree.get(), id::EditNode);
+    EXPECT_EQ(stops.last(), "cmdSure") << stops.join('|').toStdString();
+    EXPECT_EQ(view().node("A2")->text(), "键盘");
+}
+
+TEST_F(CallNodeTest, shouldBeUsableByTheKeyboardAlone)
+{
+    // Esc closes the pick dialog without copying; Enter in its tree copies what is ticked
+    const QStringList before = records(file);
+    ScriptedDialogs script;
+    script.answerForm([&](QDialog &form) { qv::test::Keyboard(form).press(Qt::Key_Escape); });
+    call(tree.get(), id::CallNode_FromOtherDB, {source, QStringLiteral("Tree")});
+    EXPECT_EQ(records(file), before);
+    script.answerForm([&](QDialog &form) {
+        dynamic_cast<FrmCallNode &>(form).tree()->node("A16")->setChecked(true);
+        qv::test::Keyboard(form).press(Qt::Key_Return);
+        EXPECT_FALSE(form.isVisible());
+    });
+    call(tree.get(), id::CallNode_FromOtherDB, {source, QStringLiteral("Tree")});
+    EXPECT_EQ(records(file).size(), before.size() + 1);
 }

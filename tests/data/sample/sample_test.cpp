@@ -1,5 +1,6 @@
 // The sample project: every database opens, and it holds what the controls read from it.
 #include "samplebuilder.h"
+#include "samplecatalogue.h"
 #include "samplesuite.h"
 #include "samplemate.h"
 #include "sampleresources.h"
@@ -111,7 +112,7 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.dataPath + "System/公路工程费率标准(2024).KXFL",
                                s_sample.dataPath + "费率模板/FLModelIndex.mdb",
                                s_sample.workDBFullName};
-    QStringList sortedExpected = expected + MateSampleFiles(s_sample);
+    QStringList sortedExpected = expected + MateSampleFiles(s_sample) + CatalogueSampleFiles(s_sample);
     sortedExpected.sort();
     // Then the folder holds exactly these, each a database with a KeyInfo table
     EXPECT_EQ(databasesUnder(s_sample.root), sortedExpected);

@@ -85,8 +85,8 @@ TEST_F(SampleFeeFiles, shouldOfferBothRateStandardsAndFeeFilesThatNameOneOfThem)
         EXPECT_FALSE(dao::text(fee.openRecordset(QStringLiteral("SELECT SM FROM SM")).value(0)).isEmpty());
         ++files;
     }
-    EXPECT_EQ(files, 4);
-    EXPECT_EQ(nodes, 1 + 4 + 5); // the root, the folders and the files
+    EXPECT_EQ(files, 4 + 1); // the fee lists and a material's unit-price sheet
+    EXPECT_EQ(nodes, 1 + 6 + 5); // the root, the folders and the files
 }
 
 TEST_F(SampleFeeFiles, shouldPickARateTemplateOfTheQuotaLibraryWrittenAsTheFeeTableWritesOne)

@@ -345,3 +345,17 @@ TEST_F(BarTest, shouldFailLoudlyWhenAScriptChoosesAToolThePopupDoesNotOffer)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports.at(0).contains(QStringLiteral("Pop_AddCol")));
 }
+
+TEST_F(BarTest, shouldLetTheKeyboardReachAndClickTheButtonsOfADockedBand)
+{
+    // Given the docked band's buttons, which a tool bar leaves out of the Tab order by default
+    auto *find = widget<QToolButton>(QStringLiteral("tFind"));
+    auto *check = widget<QToolButton>(QStringLiteral("tCheck"));
+    ASSERT_TRUE(find && check);
+    EXPECT_TRUE(find->focusPolicy() & Qt::TabFocus);
+    // When Enter is pressed on one and Space on the other
+    QTest::keyClick(find, Qt::Key_Return);
+    QTest::keyClick(check, Qt::Key_Space);
+    // Then each raised its click, as the mouse does
+    EXPECT_EQ(clicks, QStringList({"tFind", "tCheck"}));
+}

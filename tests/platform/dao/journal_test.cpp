@@ -6,12 +6,14 @@
 #include "dao/engine.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "dao/transaction.h"
 #include "qtprinters.h"
 #include "tempfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sqlite3.h>
@@ -229,4 +231,33 @@ TEST_F(JournalTest, shouldBuildAReplacementInPlaceOnlyWhenNoOtherHandleHoldsTheO
     EXPECT_EQ(names(target), QStringList());
     EXPECT_TRUE(engine.openDatabase(target).hasField("Price", "Price"));
     EXPECT_EQ(entries(), QStringList({"JG.mdb"}));
+}
+
+TEST_F(JournalTest, shouldReportTheProgressOfALargeCopyInPartsUpToTheWhole)
+{
+    // Given a database of some thousand pages
+    const QString source = tmp.file(QStringLiteral("large.KXJG"));
+    {
+        const dao::Database db = engine.createDatabase(source, "CREATE TABLE Price (Name TEXT(20), Blob LONGBLOB);");
+        dao::Transaction all(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute("INSERT INTO Price (Name, Blob) VALUES (?, ?)", {QString::number(i), QByteArray(4000, 'x')});
+        all.commit();
+    }
+    // When it is copied with a progress handler
+    QList<qint64> done;
+    qint64 whole = 0;
+    engine.copyDatabase(source, tmp.file(QStringLiteral("copy.KXJG")), {QString(), {QStringLiteral("Price")}, false},
+                        [&](qint64 pages, qint64 total) {
+                            done << pages;
+                            whole = total;
+                        });
+    // Then it was told several times, each time further, the last time of the whole file
+    ASSERT_GE(done.size(), 3);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.last(), whole);
+    EXPECT_EQ(dao::text(engine.openDatabase(tmp.file(QStringLiteral("copy.KXJG")))
+                            .openRecordset("SELECT count(*) FROM Price")
+                            .value(0)),
+              QStringLiteral("2000"));
 }

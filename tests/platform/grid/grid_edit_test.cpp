@@ -2,6 +2,7 @@
 // events, refusals by before-edit and validate-edit, the drop-down editor and tick boxes.
 #include "grid/grid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -296,4 +297,38 @@ TEST_F(EditFixture, shouldKeepTheCurrentCellWhenBeforeRowColChangeCancels)
     grid.setRow(3);
     EXPECT_EQ(grid.row(), 3);
     EXPECT_EQ(after, 2);
+}
+
+TEST(GridKeyboard, shouldLeaveByTabAfterTheLastCellAndByShiftTabBeforeTheFirst)
+{
+    // Given a form with a field, a grid whose Tab moves between its cells, and another field
+    QWidget form;
+    auto *before = new QLineEdit(&form);
+    auto *grid = new Grid(&form);
+    auto *after = new QLineEdit(&form);
+    grid->resize(300, 200);
+    grid->setCols(3);
+    grid->setRows(4);
+    grid->setTabKeyNavigation(true);
+    grid->setColHidden(2, true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    grid->setFocus();
+    grid->select(1, 1);
+    // When Tab is pressed on the last shown cell of each row, and then on the last cell
+    QStringList cells;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        cells << QStringLiteral("%1,%2").arg(grid->row()).arg(grid->col());
+    }
+    // Then it went from cell to cell (the hidden column passed over), then on to the next field
+    EXPECT_EQ(cells, QStringList({"2,1", "3,1", "3,1"}));
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    // And Shift+Tab comes back to the last cell, walks to the first and leaves before it
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QStringLiteral("%1,%2").arg(grid->row()).arg(grid->col()), QStringLiteral("1,1"));
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }

@@ -1,8 +1,14 @@
 #include "ui/dialogservice.h"
+#include "ui/longwork.h"
 #include "ui/scripteddialogs.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv::ui;
@@ -185,4 +191,82 @@ TEST(DialogServiceTest, shouldTurnPipeSeparatedFiltersIntoQtFilters)
     };
     for (const auto &c : cases)
         EXPECT_EQ(toQtFilter(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+namespace {
+
+// A hosted button as the dialog sees it: a widget that takes Space as its click.
+class SpaceButton : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int clicks = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Space)
+            ++clicks;
+        else
+            QWidget::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TEST(DialogServiceTest, shouldPressTheDefaultButtonOnEnterAndTheCancelButtonOnEsc)
+{
+    // Given a dialog with a text field, a hosted default button and a push button to cancel
+    QDialog form;
+    auto *field = new QLineEdit(&form);
+    auto *sure = new SpaceButton(&form);
+    auto *cancel = new QPushButton(QStringLiteral("取消"), &form);
+    int cancelled = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancelled; });
+    setDialogButtons(form, sure, cancel);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    field->setFocus();
+
+    // When Enter is pressed in the field (also on the keypad) and Enter with Ctrl
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    // Then the default button took two clicks; Esc clicked the cancel button, not the dialog's reject
+    EXPECT_EQ(sure->clicks, 2);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(form.isVisible());
+    // A hidden default button is not pressed; without a cancel button Esc rejects the dialog
+    sure->hide();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sure->clicks, 2);
+    setDialogButtons(form, sure);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST(LongWorkTest, shouldShowTheWaitCursorAtOnceAndHowFarTheWorkIsOnlyPastItsDelay)
+{
+    // A wait that shows its window after the default second: at once only the cursor
+    {
+        LongWork work(QStringLiteral("正在导入……"));
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        work.step(1, 4);
+        EXPECT_FALSE(work.shown());
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A wait past its delay (none here) shows the part done, and goes with its window and cursor
+    {
+        LongWork work(QStringLiteral("正在导入……"), nullptr, 0);
+        work.step(1, 4);
+        EXPECT_TRUE(work.shown());
+        EXPECT_EQ(work.percent(), 25);
+        work.step(4, 4);
+        EXPECT_EQ(work.percent(), 100);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QStringLiteral("qv_ui_longwork") && w->isVisible());
 }

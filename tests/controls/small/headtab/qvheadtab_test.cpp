@@ -155,6 +155,20 @@ TEST_F(QvHeadTabTest, shouldRaiseClickForAUserClickAndLoadPageButNotForLocateTab
     EXPECT_EQ(clicks.size(), 2);
 }
 
+TEST_F(QvHeadTabTest, shouldMoveToTheTabBesideWithTheArrowsAsAClickDoes)
+{
+    // Given three tabs, the first selected, and the strip with the keyboard focus
+    setUp(3, QStringLiteral("工程信息;定额输入;工料机价格"), QStringLiteral("GC;DE;JG"));
+    EXPECT_EQ(tabs->focusPolicy(), Qt::StrongFocus);
+    // When the user presses Right twice, Right at the end, End, Home and Left at the start
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Home, Qt::Key_Left, Qt::Key_End})
+        QTest::keyClick(tabs.get(), key);
+    // Then each move raised Click as a click on that tab does; a key that moves nothing raised none
+    EXPECT_EQ(clicks, QStringList({"1:DE", "2:JG", "0:GC", "2:JG"}));
+    EXPECT_EQ(tabs->GetSelectIndex(), 2);
+    EXPECT_EQ(title(), QStringLiteral("工料机价格"));
+}
+
 TEST_F(QvHeadTabTest, shouldLetAClickHandlerChangeTheTabsKey)
 {
     setUp(3, QStringLiteral("甲;乙;丙"), QStringLiteral("A;B;C"));

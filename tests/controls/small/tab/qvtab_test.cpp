@@ -122,6 +122,24 @@ TEST_F(QvTabTest, shouldRaiseClickWithTheTabNumberFromOneWhenCaptionOrIconIsClic
     EXPECT_EQ(clicks.size(), 2);
 }
 
+TEST_F(QvTabTest, shouldMoveToTheTabBesideWithTheArrowsScrollingItIntoView)
+{
+    // Given six tabs in a narrow strip that shows the first few, the first selected
+    Extender(tabs.get()).Move(0, 0, 2000, 375);
+    tabs->setTabCount(6);
+    tabs->setTabCaption(QStringLiteral("全部;人工;材料;机械;主材;设备"));
+    EXPECT_EQ(tabs->focusPolicy(), Qt::StrongFocus);
+    // When the user presses Right, then End, then Left
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_Left})
+        QTest::keyClick(tabs.get(), key);
+    // Then each raised Click as a click on the tab does, and the last tab was scrolled into view
+    EXPECT_EQ(clicks, QStringList({"2:人工", "6:设备", "5:主材"}));
+    EXPECT_EQ(tabs->GetSelectTabIndex(), 5);
+    QTest::keyClick(tabs.get(), Qt::Key_End);
+    EXPECT_EQ(scrollBar()->value(), 5);
+    EXPECT_EQ(box(5).left, 50);
+}
+
 TEST_F(QvTabTest, shouldScrollSoThatTheFirstVisibleTabStartsTheStrip)
 {
     // Given six tabs in a strip whose scroll bar starts at 1484 twips
