@@ -7,6 +7,8 @@
 #include "com/registry.h"
 #include "com/twips.h"
 #include "dao/rowreader.h"
+#include "dao/tablerows.h"
+#include "dao/transaction.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
 #include "ui/dialogservice.h"
@@ -49,7 +51,47 @@ QString feeFile(const QString &p_DataPath, const QString &p_Name)
     return p_DataPath + QStringLiteral("费用文件/") + parts.join(QLatin1Char('/'));
 }
 
+// The tables in which the fee table keeps a fee list, each row under WorkID and QFClass.
+const char *const kFeeListTables[] = {"FY", "FY_FL", "FY_Mark", "FY_FLFileName"};
+
 } // namespace
+
+QList<dao::TableRows> frmMateFY::readSheet() const
+{
+    QList<dao::TableRows> sheet;
+    const dao::Database work = OpenDB(m_workDB);
+    for (const char *table : kFeeListTables) {
+        dao::TableRows rows{QString::fromLatin1(table), {}, {}};
+        dao::RowReader reader(work, QStringLiteral("SELECT * FROM %1 WHERE WorkID=? AND QFClass=?").arg(rows.table),
+                              {m_workID, feeClass()});
+        while (reader.next()) {
+            if (rows.columns.isEmpty())
+                for (int i = 0; i < reader.fieldCount(); ++i)
+                    rows.columns << reader.fieldName(i);
+            QVariantList values;
+            for (int i = 0; i < reader.fieldCount(); ++i)
+                values << reader.value(i);
+            rows.rows << values;
+        }
+        sheet << rows;
+    }
+    return sheet;
+}
+
+void frmMateFY::restoreSheet()
+{
+    const dao::Database work = OpenDB(m_workDB);
+    dao::Transaction unit(work);
+    for (const char *table : kFeeListTables)
+        work.execute(QStringLiteral("DELETE FROM %1 WHERE WorkID=? AND QFClass=?").arg(QString::fromLatin1(table)),
+                     {m_workID, feeClass()});
+    QList<dao::TableRows> kept;
+    for (const dao::TableRows &rows : *m_before)
+        if (!rows.rows.isEmpty())
+            kept << rows;
+    dao::insertRows(work, kept);
+    unit.commit();
+}
 
 frmMateFY::frmMateFY(QWidget *parent) : MateForm(parent), m_host(new QWidget(this)), box(new QFrame(this))
 {
@@ -85,6 +127,8 @@ void frmMateFY::formLoad()
 {
     m_unloadState = 1;
     formUnload();
+    // What the fee table writes while the form is open is kept only on OK.
+    m_before = readSheet();
     m_table = com::ControlRegistry::instance().create(QStringLiteral("QvFYTable.Qv_FYTable"), m_host);
     m_table->setObjectName(QStringLiteral("Qv_FYTable"));
     m_host->layout()->addWidget(m_table);
@@ -137,6 +181,20 @@ void frmMateFY::formUnload() noexcept
 {
     delete m_table;
     m_table = nullptr;
+    if (!m_before || m_unloadState == 0) {
+        m_before.reset();
+        return;
+    }
+    try {
+        restoreSheet();
+    } catch (const std::exception &e) {
+        try {
+            ui::warn(QStringLiteral("单价计算表已取消, 但其费用行未能恢复为打开前的内容。\n详细信息：%1").arg(QString::fromUtf8(e.what())),
+                     QStringLiteral("提示"), this);
+        } catch (...) {
+        }
+    }
+    m_before.reset();
 }
 
 void frmMateFY::sure()

@@ -4,10 +4,15 @@
 // ("QvFYTable.Qv_FYTable", created for each showing and called late-bound) for the node of the
 // negative material ID. A sheet the work does not hold yet starts from the material's default
 // fee file (MateFY of "System/Config.mdb"). OK reads the fee table's amount keyed "DJ" as the
-// unit price; the dialog itself stores nothing.
+// unit price; the dialog itself stores nothing. Cancel puts the work's rows of the sheet back as
+// they were when the form opened, in one transaction, whatever the fee table wrote meanwhile.
 #include "mateform.h"
 
+#include "dao/tablerows.h"
+
+#include <QList>
 #include <QString>
+#include <optional>
 
 class QFrame;
 
@@ -54,7 +59,12 @@ private:
     // OK: the unit price from the fee table; a fee table that cannot say it is said in a box and
     // the form stays open.
     void sure();
+    // The work's rows of the sheet in each table of a fee list. Errors: dao::DaoError.
+    QList<dao::TableRows> readSheet() const;
+    // Puts m_before back in one transaction. Errors: dao::DaoError (nothing changed then).
+    void restoreSheet();
 
+    std::optional<QList<dao::TableRows>> m_before; // the sheet as the form found it
     QWidget *m_host; // holds the fee table while the form is shown
     QWidget *m_table = nullptr;
     QFrame *box;

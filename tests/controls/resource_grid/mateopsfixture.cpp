@@ -71,7 +71,7 @@ QVariant MateOpsTest::call(const char *member, QVariantList args)
     return com::invoke(control.get(), QString::fromLatin1(member), InvokeKind::Method, args);
 }
 
-QVariant MateOpsTest::call(const char *member, QVariantList &args)
+QVariant MateOpsTest::callBack(const char *member, QVariantList &args)
 {
     return com::invoke(control.get(), QString::fromLatin1(member), InvokeKind::Method, args);
 }

@@ -30,7 +30,8 @@ protected:
     // InitTable and LoadMate of work 4 (the whole work, or the node).
     void load(qint32 node = 0, bool subtree = false);
     QVariant call(const char *member, QVariantList args = {});
-    QVariant call(const char *member, QVariantList &args);
+    // The arguments by reference: what the member writes back stands in args afterwards.
+    QVariant callBack(const char *member, QVariantList &args);
 
     grid::Grid &g() const;
     // The first row whose name (column 3) is the one given.

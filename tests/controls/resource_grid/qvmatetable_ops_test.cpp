@@ -2,22 +2,221 @@
 // them, with the rows shown and the work database read back afterwards.
 #include "mateopsfixture.h"
 
+#include "samplebuilder.h"
+
+#include "com/comerror.h"
 #include "grid/grid.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
 
 using namespace qv;
 using test::MateOpsTest;
 
-TEST_F(MateOpsTest, shouldAnswerRowAndColumnQuestionsOfTheCurrentRow)
+namespace {
+
+const QString kCJ = qv::sample::kMateKey;
+const QString kDE = qv::sample::kDEKey;
+
+const QString kLabour = QStringLiteral("综合工日");
+const QString kWater = QStringLiteral("水");
+const QString kConcrete = QStringLiteral("商品混凝土 C30");
+const QString kLamp = QStringLiteral("LED平板灯 600×600 36W");
+const QString kMixer = QStringLiteral("双锥反转出料混凝土搅拌机 出料容量 500L");
+const QString kBox = QStringLiteral("照明配电箱 AL1");
+
+const char *const kMarketPrice = "SELECT HaveSJPrice FROM MatePrice WHERE WorkID=4 AND MateID=? AND PriceKey='SC'";
+
+} // namespace
+
+class MateOpsPrices : public MateOpsTest
+{
+protected:
+    int sc() const { return keyCol(QStringLiteral("SC")); }
+    QString market(const QString &name) const { return cell(name, sc()); }
+    QString storedMarket(const QString &name) const { return stored(QString::fromLatin1(kMarketPrice), {mateID(name)}); }
+    // The market-price cells of rows from..to, "|"-joined.
+    QString marketColumn(int from, int to) const
+    {
+        QStringList out;
+        for (int r = from; r <= to; ++r)
+            out << g().textMatrix(r, sc());
+        return out.join('|');
+    }
+};
+
+TEST_F(MateOpsTest, shouldAnswerRowAndColumnQuestionsAndHideOrShowColumnGroups)
 {
     EXPECT_EQ(call("GetRows").toInt(), g().rows() - 1);
-    const int labour = row(QStringLiteral("综合工日"));
+    const int labour = row(kLabour);
     select(labour, 3);
     EXPECT_EQ(call("GetRow").toInt(), labour);
-    EXPECT_EQ(call("GetMateID_CurRow").toInt(), mateID(QStringLiteral("综合工日")));
-    EXPECT_EQ(call("GetMateKey_CurRow").toString(), QStringLiteral("QV2024CJ"));
-    select(row(QStringLiteral("人工小计")), 3);
-    EXPECT_EQ(call("GetMateID_CurRow").toInt(), 0);
-    EXPECT_EQ(call("GetMateKey_CurRow").toString(), QString());
+    EXPECT_EQ(call("GetMateID_CurRow").toInt(), mateID(kLabour));
+    EXPECT_EQ(call("GetMateKey_CurRow").toString(), kCJ);
+    for (const int r : {row(QStringLiteral("人工小计")), g().findRow(kLamp, row(kLamp) + 1, 3)}) { // subtotal, aggregate
+        select(r, 3);
+        EXPECT_EQ(call("GetMateID_CurRow").toInt(), 0) << r;
+    }
     EXPECT_EQ(call("GetPriceColIndex", {QStringLiteral("SC")}).toInt(), col(QStringLiteral("市场价")));
     EXPECT_EQ(call("GetPriceColIndex", {QStringLiteral("无此列")}).toInt(), 0);
+
+    const std::pair<const char *, const char *> flags[] = {
+        {"HideCol_JG", "甲购"}, {"HideCol_SH", "商砼"}, {"HideCol_IsZ", "主料"}, {"HideCol_NoT", "价差单列"}, {"HideCol_ZG", "暂估"}};
+    for (const auto &[member, title] : flags) {
+        const int c = col(QString::fromUtf8(title));
+        EXPECT_FALSE(g().colHidden(c)) << title;
+        call(member);
+        EXPECT_TRUE(g().colHidden(c)) << member;
+    }
+    const int origin = col(QStringLiteral("原价"));
+    call("ShowOrHideMateCalcCol", {false});
+    EXPECT_FALSE(g().colHidden(origin));
+    call("ShowOrHideMateCalcCol", {true});
+    EXPECT_TRUE(g().colHidden(origin));
+
+    // The amount columns: shown with the amounts computed, hidden again with them kept.
+    const int amount = col(QStringLiteral("市场合价"));
+    ASSERT_TRUE(g().colHidden(amount));
+    call("ShowOrHideHJCol");
+    EXPECT_FALSE(g().colHidden(amount));
+    EXPECT_EQ(cell(kLabour, amount), "22696.20"); // 168.12 × 135.00
+    const QString shown = subtotals(QStringLiteral("市场合价"));
+    call("ShowOrHideHJCol");
+    EXPECT_TRUE(g().colHidden(amount));
+    EXPECT_EQ(subtotals(QStringLiteral("市场合价")), shown);
+}
+
+TEST_F(MateOpsPrices, shouldSetOneRowsPriceThroughTheEditPathWithTheRowAndSubtotalsAnew)
+{
+    const int difference = col(QStringLiteral("差额"));
+    EXPECT_EQ(cell(kConcrete, difference), "-603.98");
+    // The current row's price, read with its row number handed back.
+    select(row(kConcrete), 3);
+    QVariantList args{QStringLiteral("SC"), 0};
+    EXPECT_DOUBLE_EQ(callBack("GetOneRowPrice", args).toDouble(), 495);
+    EXPECT_EQ(args[1].toInt(), row(kConcrete));
+    EXPECT_DOUBLE_EQ(call("GetOneRowPrice", {QStringLiteral("无此列"), 0}).toDouble(), 0);
+
+    call("SetOneRowPrice", {490.0});
+    EXPECT_EQ(market(kConcrete), "490.00");
+    EXPECT_EQ(storedMarket(kConcrete), "490");
+    EXPECT_EQ(cell(kConcrete, difference), "-371.68"); // (482 − 490) × 46.46
+    EXPECT_EQ(subtotals(QStringLiteral("差额")), "|-371.68|");
+    EXPECT_EQ(events, QStringList({"ChangeNotT"}));
+
+    // A resource named by its keys: stored, and its row and subtotals recomputed at once.
+    call("SetOnePrice", {482.0, mateID(kConcrete), kCJ, kDE});
+    EXPECT_EQ(market(kConcrete), "482.00");
+    EXPECT_EQ(storedMarket(kConcrete), "482");
+    EXPECT_EQ(cell(kConcrete, difference), "");
+    EXPECT_EQ(subtotals(QStringLiteral("差额")), "||");
+
+    // A subtotal row, a resource not in the grid and a key that differs change nothing.
+    const QString before = stored("SELECT count(*), sum(HaveSJPrice) FROM MatePrice");
+    select(row(QStringLiteral("材料小计")), sc());
+    call("SetOneRowPrice", {7.0});
+    call("SetOnePrice", {7.0, 999999, kCJ, kDE});
+    call("SetOnePrice", {7.0, mateID(kWater), kCJ.toLower(), kDE});
+    EXPECT_EQ(stored("SELECT count(*), sum(HaveSJPrice) FROM MatePrice"), before);
+    EXPECT_EQ(market(kWater), "6.43");
+    EXPECT_EQ(g().textMatrix(row(QStringLiteral("材料小计")), sc()), "");
+}
+
+TEST_F(MateOpsPrices, shouldFillThePriceDownTheShownResourceRowsOfTheSelectionOnly)
+{
+    const int water = row(kWater), end = row(QStringLiteral("机械小计"));
+    const QString subtotalsBefore = marketColumn(end - 2, end);
+    select(water, sc(), end);
+    call("FillPrice");
+    EXPECT_EQ(marketColumn(water, end - 3), QStringList(end - 3 - water + 1, QStringLiteral("6.43")).join('|'));
+    EXPECT_EQ(marketColumn(end - 2, end), subtotalsBefore) << "subtotal rows take no price";
+    for (const QString &name : {kMixer, kConcrete})
+        EXPECT_EQ(storedMarket(name), "6.43") << name.toStdString();
+    EXPECT_EQ(subtotals(QStringLiteral("差额")), "|22094.98|"); // (482 − 6.43) × 46.46
+
+    // Upwards or from the last row nothing is filled.
+    select(row(kConcrete), sc(), water);
+    call("SetOneRowPrice", {1.0});
+    call("FillPrice");
+    EXPECT_EQ(market(kMixer), "6.43");
+}
+
+TEST_F(MateOpsPrices, shouldWriteNothingWhenOneRowOfTheOperationFails)
+{
+    // The work database refuses the mixer's price part-way through the operation.
+    work(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MatePrice WHEN NEW.MateID=%1 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(mateID(kMixer)));
+    work(QStringLiteral("CREATE TRIGGER refuseUpdate BEFORE UPDATE ON MatePrice WHEN NEW.MateID=%1 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(mateID(kMixer)));
+    load();
+    const int labour = row(kLabour), end = row(QStringLiteral("人工小计")) - 1;
+    const QString shown = marketColumn(1, g().rows() - 1);
+    const QString prices = stored("SELECT group_concat(MateID || ':' || HaveSJPrice) FROM MatePrice ORDER BY ID");
+    select(labour, sc(), end);
+    EXPECT_THROW(call("FillPrice"), std::exception);
+    EXPECT_EQ(marketColumn(1, g().rows() - 1), shown);
+    EXPECT_EQ(stored("SELECT group_concat(MateID || ':' || HaveSJPrice) FROM MatePrice ORDER BY ID"), prices);
+    EXPECT_EQ(market(kWater), "6.43") << "a row before the failure is put back too";
+}
+
+TEST_F(MateOpsPrices, shouldScalePricesByTheCoefficientOfEachKindChosenInTheForm)
+{
+    const QString water = market(kWater), mixer = market(kMixer), box = market(kBox);
+    dialogs.answerForm([](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "系数");
+        type(form, "txtRCoe", QStringLiteral("1.1"));
+        type(form, "txtCCoe", QStringLiteral("1"));
+        type(form, "txtJCoe", QStringLiteral(""));
+        type(form, "txtZCCoe", QStringLiteral("0.95x"));
+        press(form, "cmdSure");
+    });
+    call("TPrice");
+    EXPECT_EQ(market(kLabour), "148.50");
+    EXPECT_EQ(storedMarket(kLabour), "148.5");
+    EXPECT_EQ(market(kLamp), "180.35"); // 189.84 × 0.95
+    EXPECT_EQ(g().textMatrix(g().findRow(kLamp, row(kLamp) + 1, 3), sc()), "159.60") << "the aggregate main-material row";
+    EXPECT_EQ(market(kWater), water);
+    EXPECT_EQ(market(kMixer), mixer);
+    EXPECT_EQ(market(kBox), box) << "equipment follows the material coefficient";
+
+    // Cancelled, nothing changes.
+    dialogs.answerForm([](QDialog &form) {
+        type(form, "txtRCoe", QStringLiteral("2"));
+        press(form, "cmdCancel");
+    });
+    call("TPrice");
+    EXPECT_EQ(market(kLabour), "148.50");
+}
+
+TEST_F(MateOpsTest, shouldSetAFlagOverTheSelectedResourceRowsAndPassOverSubtotalRows)
+{
+    const int jg = col(QStringLiteral("甲购")), concrete = row(kConcrete), materials = row(QStringLiteral("材料小计"));
+    const QString analysed = QStringLiteral("SELECT group_concat(JG) FROM Mate_Analyz WHERE WorkID=4 AND NodeID=0 AND MateID IN (?, ?)");
+    const QString others = QStringLiteral("SELECT sum(JG) FROM Mate_Analyz WHERE MateID NOT IN (?, ?)");
+    const QVariantList two{mateID(QStringLiteral("混凝土振捣器 平板式")), mateID(kConcrete)};
+    const QString othersBefore = stored(others, two);
+    // Dragged upwards from the material subtotal to the vibrator above the concrete.
+    select(materials, jg, concrete - 1);
+    const auto ticks = [&] {
+        QStringList out;
+        for (int r = concrete - 1; r <= materials; ++r)
+            out << g().cell(grid::CellProperty::Checked, r, jg).toString();
+        return out.join(' ');
+    };
+    EXPECT_EQ(ticks(), "2 1 0 0");
+    call("RangeCheck", {short(1)});
+    EXPECT_EQ(ticks(), "1 1 0 0") << "ticked, the subtotal rows left without a box";
+    EXPECT_EQ(stored(analysed, two), "1,1");
+    call("RangeCheck", {short(0)});
+    EXPECT_EQ(stored(analysed, two), "0,0");
+    EXPECT_EQ(ticks(), "2 2 0 0");
+    EXPECT_EQ(stored(others, two), othersBefore);
+
+    // Outside a flag column nothing happens.
+    select(concrete, col(QStringLiteral("单位含量")), concrete - 1);
+    const QString text = g().textMatrix(concrete, col(QStringLiteral("单位含量")));
+    call("RangeCheck", {short(1)});
+    EXPECT_EQ(g().textMatrix(concrete, col(QStringLiteral("单位含量"))), text);
 }
