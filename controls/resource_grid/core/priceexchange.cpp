@@ -75,7 +75,9 @@ OtherWorkPrices::OtherWorkPrices(const dao::Database &other, short workID)
             m_prices[ResourceKey(idAt(reader, 0), reader.text(1), reader.text(2))].push_back(
                 {reader.text(3), numberAt(reader, 4), numberAt(reader, 5)});
     }
-    dao::RowReader reader(other, QStringLiteral("SELECT ID, MateKey, Name, Unit FROM Mate ORDER BY rowid"));
+    m_ownKeyed = dao::RowReader(other, QStringLiteral("SELECT * FROM Mate WHERE 0")).fieldIndex(QStringLiteral("MateKey")) >= 0;
+    dao::RowReader reader(other, m_ownKeyed ? QStringLiteral("SELECT ID, MateKey, Name, Unit FROM Mate ORDER BY rowid")
+                                            : QStringLiteral("SELECT ID, '', Name, Unit FROM Mate ORDER BY rowid"));
     while (reader.next()) {
         const ResourceKey key(idAt(reader, 0), reader.text(1));
         if (!m_own.contains(key))
@@ -101,7 +103,7 @@ std::optional<double> OtherWorkPrices::marketWithVAT(qint32 mateID, const QStrin
 
 bool OtherWorkPrices::definesSame(qint32 mateID, const QString &mateKey, const QString &name, const QString &unit) const
 {
-    const auto it = m_own.constFind(ResourceKey(-mateID, mateKey));
+    const auto it = m_own.constFind(ResourceKey(-mateID, m_ownKeyed ? mateKey : QString()));
     return it != m_own.cend() && it->first == foldKey(name) && it->second == foldKey(unit);
 }
 

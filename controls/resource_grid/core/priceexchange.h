@@ -60,12 +60,14 @@ public:
     // The first market price ("SC") of a resource, with VAT.
     std::optional<double> marketWithVAT(qint32 mateID, const QString &mateKey, const QString &deKey) const;
     // Whether the other database defines the resource of the work's own -mateID under the same
-    // MateKey, name and unit.
+    // MateKey, name and unit; a Mate table without MateKey (as this system's work databases
+    // keep it) compares the ID, name and unit.
     bool definesSame(qint32 mateID, const QString &mateKey, const QString &name, const QString &unit) const;
 
 private:
     QHash<ResourceKey, std::vector<Price>> m_prices;
     QHash<ResourceKey, std::pair<QString, QString>> m_own; // by ID and MateKey: name and unit
+    bool m_ownKeyed = false;                                // Mate has a MateKey column
 };
 
 } // namespace qv::mate

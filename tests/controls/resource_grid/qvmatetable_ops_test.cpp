@@ -5,12 +5,17 @@
 #include "samplebuilder.h"
 
 #include "com/comerror.h"
+#include "com/dispatch.h"
+#include "foundation/keyinfo.h"
+#include "dao/recordset.h"
+#include "dao/text.h"
 #include "grid/grid.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
 
 using namespace qv;
 using test::MateOpsTest;
@@ -219,4 +224,161 @@ TEST_F(MateOpsTest, shouldSetAFlagOverTheSelectedResourceRowsAndPassOverSubtotal
     const QString text = g().textMatrix(concrete, col(QStringLiteral("单位含量")));
     call("RangeCheck", {short(1)});
     EXPECT_EQ(g().textMatrix(concrete, col(QStringLiteral("单位含量"))), text);
+}
+
+// ---- price files and another work
+
+class MateOpsFiles : public MateOpsPrices
+{
+protected:
+    // One value (or "|"-joined row) of a price file.
+    static QString inFile(const QString &file, const QString &sql, const QVariantList &params = {})
+    {
+        dao::Recordset rs = OpenDB(file).openRecordset(sql, params);
+        QStringList cells;
+        for (int i = 0; !rs.eof() && i < rs.fieldCount(); ++i)
+            cells << dao::text(rs.value(i));
+        return cells.join('|');
+    }
+    // The resources of the grid as a user price file holds them: MateID:Price in MateID order.
+    QString gridPrices() const
+    {
+        // The hidden MateID column: the one that holds the labour's and the water's IDs.
+        int idCol = 1;
+        while (idCol < g().cols() && (cell(kLabour, idCol) != QString::number(mateID(kLabour))
+                                      || cell(kWater, idCol) != QString::number(mateID(kWater))))
+            ++idCol;
+        QMap<qint32, QString> byID;
+        for (int r = 1; r < g().rows(); ++r)
+            if (const qint32 id = g().textMatrix(r, idCol).toInt(); id > 0)
+                byID[id] = QString::number(g().textMatrix(r, sc()).toDouble());
+        QStringList out;
+        for (auto it = byID.cbegin(); it != byID.cend(); ++it)
+            out << QString::number(it.key()) + ':' + it.value();
+        return out.join(',');
+    }
+    static QString filePrices(const QString &file)
+    {
+        QStringList out;
+        for (dao::Recordset rs = OpenDB(file).openRecordset(QStringLiteral("SELECT MateID, Price FROM Price ORDER BY MateID"));
+             !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString() + ':' + QString::number(rs.value(1).toDouble());
+        return out.join(',');
+    }
+};
+
+TEST_F(MateOpsFiles, shouldSaveTheMarketPricesIntoAUserPriceFileAndAskBeforeOverwritingIt)
+{
+    const QString file = folder->file(QStringLiteral("我的价格.JG"));
+    dialogs.answerPath(folder->file(QStringLiteral("我的价格")));
+    call("SaveAsPrice");
+    ASSERT_TRUE(QFile::exists(file)) << "the extension is added";
+    const QString saved = gridPrices();
+    EXPECT_EQ(filePrices(file), saved);
+    EXPECT_EQ(inFile(file, QStringLiteral("SELECT MateKey, DEKey FROM Price WHERE MateID=?"), {mateID(kMixer)}),
+              kCJ + '|' + kDE) << "machinery is written too";
+
+    // A resource no longer in the grid, and a price since changed.
+    OpenDB(file).execute(QStringLiteral("INSERT INTO Price (MateID, MateKey, DEKey, Price) VALUES (999, ?, ?, 1)"), {kCJ, kDE});
+    select(row(kLabour), sc());
+    call("SetOneRowPrice", {150.0});
+    const QString withGone = filePrices(file);
+    struct Case
+    {
+        ui::Button answer;
+        bool gone;      // the row of resource 999 is there afterwards
+        bool updated;   // the labour price is 150
+    };
+    for (const Case c : {Case{ui::Button::Cancel, true, false}, Case{ui::Button::No, true, true}, Case{ui::Button::Yes, false, true}}) {
+        dialogs.answerPath(file).answer(c.answer);
+        call("SaveAsPrice");
+        const QString prices = filePrices(file);
+        EXPECT_EQ(prices.contains(QStringLiteral("999:1,")), c.gone) << int(c.answer) << prices.toStdString();
+        EXPECT_EQ(prices.contains(QStringLiteral("%1:150,").arg(mateID(kLabour))), c.updated) << int(c.answer);
+        if (c.answer == ui::Button::Cancel) {
+            EXPECT_EQ(prices, withGone);
+        } else if (c.answer == ui::Button::Yes) {
+            EXPECT_EQ(prices, gridPrices()) << "exactly the grid's resources";
+        }
+    }
+    const ui::ShownDialog ask = dialogs.shown()[2];
+    EXPECT_EQ(ask.text, "价格文件已经存在，是否覆盖！选择[是]则覆盖，选择[否]则更新价格");
+    EXPECT_EQ(ask.buttons, ui::Buttons::YesNoCancel);
+    EXPECT_EQ(ask.defaultButton, ui::Button::No);
+}
+
+TEST_F(MateOpsFiles, shouldTakeTheMarketPricesOfAUserPriceFileMachineryIncluded)
+{
+    const QString file = folder->file(QStringLiteral("价格.JG"));
+    dialogs.answerPath(file);
+    call("SaveAsPrice");
+    OpenDB(file).execute(QStringLiteral("UPDATE Price SET Price=Price*2 WHERE MateID IN (?, ?)"), {mateID(kLabour), mateID(kMixer)});
+    const QString water = market(kWater);
+    dialogs.answerPath(file);
+    call("CallSaveAsPrice");
+    EXPECT_EQ(market(kLabour), "270.00");
+    EXPECT_EQ(market(kMixer), "632.80");
+    EXPECT_EQ(storedMarket(kMixer), "632.8");
+    EXPECT_EQ(market(kWater), water);
+
+    // Cancelled, missing or not a price file: said, nothing changed.
+    dialogs.cancelPath();
+    call("CallSaveAsPrice");
+    QFile notPrices(folder->file(QStringLiteral("坏.JG")));
+    ASSERT_TRUE(notPrices.open(QIODevice::WriteOnly));
+    notPrices.write("not a database");
+    notPrices.close();
+    dialogs.answerPath(notPrices.fileName()).answer(ui::Button::Ok);
+    call("CallSaveAsPrice");
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().value(0).startsWith(QStringLiteral("未能从"))) << dialogs.messages().value(0).toStdString();
+    EXPECT_EQ(market(kLabour), "270.00");
+}
+
+TEST_F(MateOpsFiles, shouldTakeALibraryPriceFileChosenInThePickerButKeepMachineryPrices)
+{
+    const QString mixer = market(kMixer);
+    dialogs.answerForm([](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "文件目录");
+        QVariantList node{qint32(2)}; // the base prices
+        com::invoke(form.findChild<QWidget *>(QStringLiteral("QvTree")), QStringLiteral("SelectNode"), com::InvokeKind::Method, node);
+        QMetaObject::invokeMethod(form.findChild<QWidget *>(QStringLiteral("cmdSure")), "Click");
+        if (form.isVisible())
+            form.reject();
+    });
+    call("CallOtherPrice");
+    EXPECT_EQ(market(kLabour), cell(kLabour, keyCol(QStringLiteral("DE"))));
+    EXPECT_EQ(storedMarket(kLabour), QString::number(cell(kLabour, keyCol(QStringLiteral("DE"))).toDouble()));
+    EXPECT_EQ(market(kMixer), mixer);
+}
+
+TEST_F(MateOpsFiles, shouldTakeAnotherWorksPricesWithTaxAndTheQuotaPriceOfTheWorksOwnResourceMatchedByNameAndUnit)
+{
+    const QString other = folder->file(QStringLiteral("另一工程.mdb"));
+    ASSERT_TRUE(QFile::copy(workDB, other));
+    const dao::Database db = OpenDB(other);
+    db.execute(QStringLiteral("DELETE FROM MatePrice WHERE WorkID=4 AND MateID IN (?, -2)"), {mateID(kMixer)});
+    db.execute(QStringLiteral("INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice) VALUES "
+                              "(4, ?, ?, ?, 'SC', 300, 339), (4, -2, ?, ?, 'DE', 50, 50), (4, -2, ?, ?, 'SC', 60, 61)"),
+               {mateID(kMixer), kCJ, kDE, kCJ, kDE, kCJ, kDE});
+    const QString own = QStringLiteral("现场预制混凝土盖板");
+    const int quotaAmount = col(QStringLiteral("定额合价"));
+    call("ShowOrHideHJCol");
+    call("CallPriceFromOtherWork", {other, short(4)});
+    EXPECT_EQ(market(kMixer), "339.00") << "the price with tax";
+    EXPECT_EQ(storedMarket(kMixer), "339");
+    EXPECT_EQ(market(own), "61.00");
+    EXPECT_EQ(cell(own, keyCol(QStringLiteral("DE"))), "50.00");
+    EXPECT_EQ(cell(own, quotaAmount), "690.00") << "the row's amounts follow the quota price at once"; // 13.80 × 50
+    EXPECT_EQ(stored(QStringLiteral("SELECT Price FROM MatePrice WHERE WorkID=4 AND MateID=-2 AND PriceKey='DE'")), "50");
+
+    // The own resource under another name in the other work is another resource.
+    OpenDB(other).execute(QStringLiteral("UPDATE Mate SET Name='别的盖板' WHERE ID=2"));
+    OpenDB(other).execute(QStringLiteral("UPDATE MatePrice SET HaveSJPrice=99 WHERE MateID=-2"));
+    call("CallPriceFromOtherWork", {other, short(4)});
+    EXPECT_EQ(market(own), "61.00");
+    // A file that is not a work database fails the call and changes nothing.
+    QString missing = folder->file(QStringLiteral("无此文件.mdb"));
+    EXPECT_THROW(call("CallPriceFromOtherWork", {missing, short(4)}), std::exception);
+    EXPECT_EQ(market(kMixer), "339.00");
 }
