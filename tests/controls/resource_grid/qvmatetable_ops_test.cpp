@@ -11,6 +11,7 @@
 #include "dao/text.h"
 #include "grid/grid.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
@@ -381,4 +382,152 @@ TEST_F(MateOpsFiles, shouldTakeAnotherWorksPricesWithTaxAndTheQuotaPriceOfTheWor
     QString missing = folder->file(QStringLiteral("无此文件.mdb"));
     EXPECT_THROW(call("CallPriceFromOtherWork", {missing, short(4)}), std::exception);
     EXPECT_EQ(market(kMixer), "339.00");
+}
+
+// ---- filters, main materials and ordering
+
+class MateOpsFilters : public MateOpsTest
+{
+protected:
+    // The rows shown, by name, from the labour row to the first library's machinery subtotal.
+    QString shownNames() const
+    {
+        QStringList out;
+        for (int r = 1; r <= row(QStringLiteral("机械小计")); ++r)
+            if (!g().rowHidden(r))
+                out << g().textMatrix(r, 3);
+        return out.join('|');
+    }
+    // The ticked boxes of a column on the material rows (kinds beginning with "C").
+    QString ticks(int c) const
+    {
+        QStringList out;
+        for (int r = 1; r <= row(QStringLiteral("机械小计")); ++r)
+            if (g().cell(grid::CellProperty::Checked, r, c).toInt() == int(grid::Tick::Checked)
+                && g().textMatrix(r, 3) != kLamp && g().textMatrix(r, 3) != kBox)
+                out << g().textMatrix(r, 3);
+        return out.join('|');
+    }
+};
+
+TEST_F(MateOpsFilters, shouldShowTheRowsOfTheKindsTickedAndKeepTheChoiceForTheNextShowing)
+{
+    const QString all = shownNames();
+    dialogs.answerForm([](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "过滤");
+        for (const char *box : {"chkR", "chkC", "chkJ", "chkZC", "chkSB"})
+            tick(form, box, qstrcmp(box, "chkR") == 0);
+        press(form, "cmdSure");
+    });
+    call("Leach");
+    EXPECT_EQ(shownNames(), "建设工程材料|综合工日|人工小计|材料小计|机械小计");
+    // The next showing ticks what was chosen; cancelled, the rows stay as they are.
+    dialogs.answerForm([](QDialog &form) {
+        QStringList ticked;
+        for (const char *box : {"chkR", "chkC", "chkJ", "chkZC", "chkSB"})
+            ticked << QString::number(form.findChild<QCheckBox *>(QLatin1String(box))->isChecked());
+        EXPECT_EQ(ticked.join(QString()), "10000");
+        tick(form, "chkC", true);
+        press(form, "cmdCancel");
+    });
+    call("Leach");
+    EXPECT_EQ(shownNames(), "建设工程材料|综合工日|人工小计|材料小计|机械小计");
+    dialogs.answerForm([](QDialog &form) {
+        for (const char *box : {"chkR", "chkC", "chkJ", "chkZC", "chkSB"})
+            tick(form, box, qstrcmp(box, "chkZC") != 0);
+        press(form, "cmdSure");
+    });
+    call("Leach");
+    EXPECT_FALSE(shownNames().contains(kLamp)) << "main materials hidden";
+    EXPECT_TRUE(shownNames().contains(kWater));
+
+    // The class filter replaces the kind filter; the root class shows every row again.
+    const dao::Database library = OpenDB(s_sample.mateLibrary);
+    qint32 other = dao::Recordset(library.openRecordset(QStringLiteral("SELECT ID FROM MateIndex WHERE Class='其他材料'"))).value(0).toInt();
+    call("ClassMate", {other});
+    EXPECT_EQ(shownNames(), "现场预制混凝土盖板|水|塑料薄膜|其他材料费");
+    call("ClassMate", {qint32(99999)});
+    EXPECT_EQ(shownNames(), "现场预制混凝土盖板|水|塑料薄膜|其他材料费") << "a class the library lacks changes nothing";
+    call("ClassMate", {qint32(1)});
+    EXPECT_EQ(shownNames(), all);
+}
+
+TEST_F(MateOpsFilters, shouldPickTheMainMaterialsByTheRuleChosenAndStoreTheirBoxes)
+{
+    const int isZ = col(QStringLiteral("主料"));
+    struct Case
+    {
+        const char *option, *number, *share;
+        const char *picked;
+    };
+    // Materials by quantity: 其他材料费 180, 水 53.30, 商品混凝土 46.46, 塑料薄膜 23, 盖板 13.80, 镀锌铁丝 1.20;
+    // by amount the concrete alone is above 5 % of the total.
+    const Case cases[] = {
+        {"opt1", "3", "", "水|其他材料费|商品混凝土 C30"},
+        {"opt1", "2.5", "", "水|其他材料费"},
+        {"opt1", "abc", "", ""},
+        {"opt2", "1", "", "商品混凝土 C30"},
+        {"opt3", "2", "", "水|商品混凝土 C30"},
+        {"opt4", "", "5%", "商品混凝土 C30"},
+    };
+    for (const Case &c : cases) {
+        dialogs.answerForm([&](QDialog &form) {
+            EXPECT_EQ(form.windowTitle(), "筛选主要材料");
+            choose(form, c.option);
+            type(form, "txtNum", QString::fromLatin1(c.number));
+            type(form, "txtScale", QString::fromLatin1(c.share));
+            press(form, "cmdSure");
+        });
+        call("LeachByNum");
+        EXPECT_EQ(ticks(isZ), QString::fromUtf8(c.picked)) << c.option << " " << c.number;
+        EXPECT_EQ(g().cell(grid::CellProperty::Checked, row(kLamp), isZ).toInt(), int(grid::Tick::Checked))
+            << "a main material is not a material";
+        EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Mate_Analyz WHERE WorkID=4 AND NodeID=0 AND IsZ=1 AND MateKind LIKE 'C%'")),
+                  QString::number(c.picked[0] ? QString::fromUtf8(c.picked).split('|').size() : 0))
+            << c.option << " " << c.number;
+    }
+    // Cancelled, no box is cleared.
+    dialogs.answerForm([](QDialog &form) { press(form, "cmdCancel"); });
+    call("LeachByNum");
+    EXPECT_EQ(ticks(isZ), "商品混凝土 C30");
+}
+
+TEST_F(MateOpsTest, shouldSortAnArrayByExchangesMovingTheIDsAlongThroughDispatch)
+{
+    QVariantList args{QVariantList{0, 3, 1, 2}, QVariantList{0, 30, 10, 20}, qint32(3)};
+    callBack("OrderArray", args);
+    EXPECT_EQ(args[0].toList(), QVariantList({0, 1.0, 2.0, 3.0}));
+    EXPECT_EQ(args[1].toList(), QVariantList({0, 10, 20, 30}));
+    QVariantList notNumbers{QVariantList{0, 3, QStringLiteral("x")}, QVariantList{0, 1, 2}, qint32(2)};
+    EXPECT_THROW(callBack("OrderArray", notNumbers), std::exception);
+    QVariantList tooShort{QVariantList{0, 3}, QVariantList{0, 1}, qint32(4)};
+    EXPECT_THROW(callBack("OrderArray", tooShort), std::exception);
+}
+
+// ---- calculation items, the fee sheet of a material and where a quantity comes from
+
+TEST_F(MateOpsTest, shouldRemoveTheCalculationItemsOfTheCurrentResourceOnly)
+{
+    const qint32 water = mateID(kWater), labour = mateID(kLabour);
+    for (const qint32 id : {water, labour}) {
+        work(QStringLiteral("INSERT INTO Items (WorkID, ParentID, TableClass, ProjectKind, Code, Name) VALUES (4, 0, ?, 'C', 'A', '原价')"),
+             {QStringLiteral("C%1").arg(id)});
+        work(QStringLiteral("INSERT INTO MateItems (WorkID, MateID, MateKey, DEKey, CalcKey, \"Value\") VALUES (4, ?, ?, ?, 'YJ', '5.2')"),
+             {id, kCJ, kDE});
+    }
+    const QString items = QStringLiteral("SELECT (SELECT count(*) FROM Items WHERE TableClass=?) || '|' || "
+                                         "(SELECT count(*) FROM MateItems WHERE MateID=?)");
+    const int origin = col(QStringLiteral("原价"));
+    load();
+    ASSERT_EQ(cell(kWater, origin), "5.2");
+    const QString waterItems = stored(items, {QStringLiteral("C%1").arg(water), water});
+    ASSERT_NE(waterItems, "0|0");
+    select(row(QStringLiteral("材料小计")), 3);
+    call("DelMateCalcItems");
+    EXPECT_EQ(stored(items, {QStringLiteral("C%1").arg(water), water}), waterItems) << "a subtotal row removes nothing";
+    select(row(kWater), 3);
+    call("DelMateCalcItems");
+    EXPECT_EQ(stored(items, {QStringLiteral("C%1").arg(water), water}), "0|0");
+    EXPECT_EQ(stored(items, {QStringLiteral("C%1").arg(labour), labour}), "1|1");
+    EXPECT_EQ(cell(kWater, origin), "");
 }
