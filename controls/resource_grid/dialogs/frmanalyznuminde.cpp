@@ -35,6 +35,9 @@ const Column kColumns[6] = {{"", 300, grid::LeftCenter},      {"编号", 1300, g
 
 const QString kGoneItem = QStringLiteral("（此分析记录的节点已不存在）");
 const QString kNoBill = QStringLiteral("（不在任何清单下的定额）");
+// The analysis rows of the items that consume the resource themselves: a division's or a bill
+// item's row sums those below it and would count them twice.
+const QString kConsumers = QStringLiteral("(Items.ProjectKind IS NULL OR Items.ProjectKind NOT IN ('Node', 'DataBook'))");
 
 } // namespace
 
@@ -131,7 +134,8 @@ void frmAnalyzNumInDE::LoadDataInDE()
                               QStringLiteral("SELECT Mate_Analyz.Number, Items.ID, Items.Code, Items.Name, Items.Unit "
                                              "FROM Mate_Analyz LEFT JOIN Items ON Items.ID=Mate_Analyz.NodeID "
                                              "WHERE Mate_Analyz.WorkID=? AND Mate_Analyz.MateID=? AND Mate_Analyz.MateKey=? "
-                                             "AND Mate_Analyz.NodeID>0 ORDER BY Mate_Analyz.rowid"),
+                                             "AND Mate_Analyz.NodeID>0 AND ")
+                                  + kConsumers + QStringLiteral(" ORDER BY Mate_Analyz.rowid"),
                               {m_workID, m_mateID, m_mateKey});
         while (reader.next()) {
             bool isNumber = false;
@@ -171,8 +175,8 @@ void frmAnalyzNumInDE::LoadDataInQD()
         dao::RowReader reader(work,
                               QStringLiteral("SELECT Mate_Analyz.Number, Items.ParentID, Items.ID FROM Mate_Analyz "
                                              "LEFT JOIN Items ON Mate_Analyz.NodeID=Items.ID WHERE Mate_Analyz.WorkID=? "
-                                             "AND Mate_Analyz.MateID=? AND Mate_Analyz.MateKey=? AND NodeID>0 "
-                                             "ORDER BY Mate_Analyz.rowid"),
+                                             "AND Mate_Analyz.MateID=? AND Mate_Analyz.MateKey=? AND NodeID>0 AND ")
+                                  + kConsumers + QStringLiteral(" ORDER BY Mate_Analyz.rowid"),
                               {m_workID, m_mateID, m_mateKey});
         while (reader.next()) {
             bool isNumber = false;

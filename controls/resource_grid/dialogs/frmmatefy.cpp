@@ -34,6 +34,7 @@ constexpr int kSetTableClass = 0x68030391;
 constexpr int kShowBar = 0x68030390;
 constexpr int kShowBorder = 0x68030392;
 constexpr int kSetQFClass = 0x68030396;
+constexpr int kSetQFKind = 0x68030395;
 constexpr int kHideToolButton_MateFY = 0x600303F5;
 constexpr int kLoadFY = 0x600303B0;
 constexpr int kCallOtherFY_ByFileName = 0x600303A9;
@@ -53,6 +54,13 @@ QString feeFile(const QString &p_DataPath, const QString &p_Name)
 
 // The tables in which the fee table keeps a fee list, each row under WorkID and QFClass.
 const char *const kFeeListTables[] = {"FY", "FY_FL", "FY_Mark", "FY_FLFileName"};
+
+// Whether the hosted control has the member.
+bool holds(const QObject *p_Control, int p_DispID)
+{
+    const com::DispatchTable *table = com::DispatchTable::find(p_Control->metaObject());
+    return table && table->member(p_DispID);
+}
 
 } // namespace
 
@@ -145,8 +153,12 @@ void frmMateFY::formLoad()
     put(kSetTableClass, QStringLiteral("1"));
     put(kShowBar, true);
     put(kShowBorder, true);
+    // One fixed fee list: the fee-class box offers the sheet's class alone, not the work's.
+    put(kSetQFKind, 1);
     put(kSetQFClass, feeClass);
-    com::invoke(m_table, kHideToolButton_MateFY, InvokeKind::Method);
+    // The tools the sheet does without come with the fee table's tool bar, when it has one.
+    if (holds(m_table, kHideToolButton_MateFY))
+        com::invoke(m_table, kHideToolButton_MateFY, InvokeKind::Method);
     com::invoke(m_table, kLoadFY, InvokeKind::Method);
 
     bool held = false;
@@ -168,13 +180,25 @@ void frmMateFY::formLoad()
                 withFile = row.text(0);
             }
         }
-        if (listed) {
-            QString file = feeFile(m_dataPath, withFile);
-            QString fyClass = feeClass;
-            com::invoke(m_table, kCallOtherFY_ByFileName, InvokeKind::Method, {file, fyClass});
-        }
+        if (listed)
+            importDefault(withFile);
     }
     m_unloadState = 1;
+}
+
+void frmMateFY::importDefault(const QString &p_WithFileName)
+{
+    QString file = p_WithFileName;
+    try {
+        file = feeFile(m_dataPath, p_WithFileName);
+        if (!holds(m_table, kCallOtherFY_ByFileName))
+            throw MateTableError(QStringLiteral("此版本的费用表不能导入费用文件。"));
+        QString fyClass = feeClass();
+        com::invoke(m_table, kCallOtherFY_ByFileName, InvokeKind::Method, {file, fyClass});
+    } catch (const std::exception &e) {
+        ui::warn(QStringLiteral("默认费用文件 “%1” 未能导入, 单价计算表从空表开始。\n详细信息：%2").arg(file, QString::fromUtf8(e.what())),
+                 QStringLiteral("提示"), this);
+    }
 }
 
 void frmMateFY::formUnload() noexcept

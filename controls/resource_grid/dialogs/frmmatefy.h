@@ -49,8 +49,7 @@ protected:
     // Creates and sets up the fee table, loads the sheet, and imports the default fee file when
     // the work has no rows for it. Errors: com::ComError (the fee table library or one of its
     // members is missing), dao::DaoError (the work database, "System/Config.mdb" or its table
-    // MateFY cannot be read), MateTableError (a default fee file named outside "费用文件/");
-    // the form is then not shown.
+    // MateFY cannot be read); the form is then not shown.
     void formLoad() override;
     void formUnload() noexcept override;
     void enterPressed() override {}
@@ -63,6 +62,9 @@ private:
     QList<dao::TableRows> readSheet() const;
     // Puts m_before back in one transaction. Errors: dao::DaoError (nothing changed then).
     void restoreSheet();
+    // The sheet's rows from the material's default fee file; a file that cannot be taken in is
+    // said in a box and the sheet stays as it is.
+    void importDefault(const QString &p_WithFileName);
 
     std::optional<QList<dao::TableRows>> m_before; // the sheet as the form found it
     QWidget *m_host; // holds the fee table while the form is shown

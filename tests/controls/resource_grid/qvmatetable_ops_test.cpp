@@ -3,6 +3,7 @@
 #include "mateopsfixture.h"
 
 #include "samplebuilder.h"
+#include "samplemateops.h"
 
 #include "com/comerror.h"
 #include "com/dispatch.h"
@@ -11,6 +12,7 @@
 #include "dao/text.h"
 #include "grid/grid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -530,4 +532,89 @@ TEST_F(MateOpsTest, shouldRemoveTheCalculationItemsOfTheCurrentResourceOnly)
     EXPECT_EQ(stored(items, {QStringLiteral("C%1").arg(water), water}), "0|0");
     EXPECT_EQ(stored(items, {QStringLiteral("C%1").arg(labour), labour}), "1|1");
     EXPECT_EQ(cell(kWater, origin), "");
+}
+
+class MateOpsSheet : public MateOpsPrices
+{
+protected:
+    void SetUp() override
+    {
+        MateOpsPrices::SetUp();
+        // Gathered stone in the work's list.
+        work(QStringLiteral("INSERT INTO Mate_Analyz (WorkID, NodeID, MateID, MateKey, DEKey, MateKind, Number, OCode) "
+                            "VALUES (4, 0, ?, ?, ?, 'C', 12, 99)"),
+             {stone(), kCJ, kDE});
+        load();
+        select(row(kStone), 3);
+    }
+    qint32 stone() const { return mateID(kStone); }
+    const QString kStone = qv::sample::kFeeSheetMaterial;
+};
+
+TEST_F(MateOpsSheet, shouldTakeTheSheetsUnitPriceAsTheMarketPriceOnOkAndWriteNothingOnCancel)
+{
+    // The sheet as the work holds it: the price at the pit, the haul, 2 % for purchase and storage.
+    const QString feeClass = QStringLiteral("材料费用%1").arg(stone());
+    const std::tuple<int, const char *, const char *, const char *, const char *> sheet[] = {
+        {1, "A", "原价", "", "86"}, {2, "B", "运杂费", "", "12.5"}, {3, "C", "采购及保管费", "2%", "[A]+[B]"}, {4, "DJ", "材料单价", "", "[A]+[B]+[C]"}};
+    for (const auto &[code, key, name, rate, wffs] : sheet)
+        work(QStringLiteral("INSERT INTO FY (\"Level\", WorkID, QFClass, NodeID, Code, \"Key\", Name, FL, Wffs) VALUES (1, 4, ?, 0, ?, ?, ?, ?, ?)"),
+             {feeClass, code, QString::fromUtf8(key), QString::fromUtf8(name), QString::fromUtf8(rate), QString::fromUtf8(wffs)});
+    const QString price = market(kStone), prices = stored(QStringLiteral("SELECT count(*), total(HaveSJPrice) FROM MatePrice"));
+    const QString rows = QStringLiteral("SELECT group_concat(Code || Name || Wffs) FROM FY WHERE WorkID=4 AND QFClass=?");
+    const QString kept = stored(rows, {feeClass});
+
+    // Cancelled after the sheet was edited and saved: the rows as they were, no price.
+    int shown = 0;
+    dialogs.answerForm([&](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "单价计算");
+        shown = form.findChild<grid::Grid *>()->rows();
+        work(QStringLiteral("UPDATE FY SET Wffs='90' WHERE QFClass=? AND \"Key\"='A'"), {feeClass});
+        work(QStringLiteral("INSERT INTO FY (WorkID, QFClass, NodeID, Code, Name) VALUES (4, ?, 0, 5, '其他')"), {feeClass});
+        work(QStringLiteral("INSERT INTO FY_Mark (WorkID, MarkKey, QFClass, \"Value\") VALUES (4, 'M1', ?, '1')"), {feeClass});
+        press(form, "cmdCancel");
+    });
+    call("CallMateFY");
+    EXPECT_GE(shown, 5) << "the four rows of the sheet under the header";
+    EXPECT_EQ(stored(rows, {feeClass}), kept);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM FY_Mark WHERE QFClass=?"), {feeClass}), "0");
+    EXPECT_EQ(market(kStone), price);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*), total(HaveSJPrice) FROM MatePrice")), prices);
+
+    dialogs.answerForm([](QDialog &form) { press(form, "cmdSure"); });
+    call("CallMateFY");
+    EXPECT_EQ(market(kStone), "100.47"); // (86 + 12.5) × 1.02
+    EXPECT_EQ(storedMarket(kStone), "100.47");
+    EXPECT_EQ(stored(rows, {feeClass}), kept);
+
+    // A subtotal row opens nothing.
+    select(row(QStringLiteral("材料小计")), 3);
+    dialogs.answer(ui::Button::Ok);
+    call("CallMateFY");
+    EXPECT_EQ(dialogs.messages().value(0), "当前行不是工料机, 无法计算单价。");
+}
+
+TEST_F(MateOpsSheet, shouldListWhereTheQuantityComesFromAndChangeNothing)
+{
+    select(row(kWater), 3);
+    const QString quantity = cell(kWater, 5);
+    QStringList lines;
+    dialogs.answerForm([&](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "含量分析");
+        auto *list = form.findChild<grid::Grid *>(QStringLiteral("F"));
+        ASSERT_NE(list, nullptr);
+        for (int r = 1; r < list->rows(); ++r)
+            lines << QStringList{list->textMatrix(r, 1), list->textMatrix(r, 2), list->textMatrix(r, 4), list->textMatrix(r, 5)}.join('|');
+        press(form, "cmdSure");
+    });
+    call("AnalyzNumInDE");
+    ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("|  合  计|"))) << lines.join('\n').toStdString();
+    // The quota items alone: the bill items' analysis rows sum theirs and are not counted again.
+    EXPECT_EQ(lines.last(), QStringLiteral("|  合  计|%1|").arg(quantity.toDouble()));
+    double share = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        share += lines[i].section('|', 3, 3).chopped(1).toDouble();
+    EXPECT_NEAR(share, 100, 0.02);
+    EXPECT_EQ(cell(kWater, 5), quantity);
 }
