@@ -33,8 +33,9 @@ QWidget *MateOpsButtons(QWidget *p_Grid, const std::function<QWidget *(const QSt
         QWidget *button = p_Place(QStringLiteral("Qv_Button.QvButton"), QString::fromLatin1(c.name), row);
         if (!button)
             break;
-        button->setFixedHeight(24);
-        com::invoke(button, QStringLiteral("Caption"), com::InvokeKind::PropertyPut, {QString::fromUtf8(c.caption)});
+        const QString caption = QString::fromUtf8(c.caption);
+        button->setFixedSize(button->fontMetrics().horizontalAdvance(caption) + 20, 24);
+        com::invoke(button, QStringLiteral("Caption"), com::InvokeKind::PropertyPut, {caption});
         const QString member = QString::fromLatin1(c.member);
         const QVariantList args = c.args;
         com::connectEvent(button, QStringLiteral("Click"), row, [=](QVariantList &) {
