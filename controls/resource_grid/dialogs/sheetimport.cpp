@@ -35,6 +35,8 @@ QStringList notesOf(const SheetPriceScan &p_Scan)
     QStringList notes;
     for (const SheetPriceScan::Duplicate &d : p_Scan.duplicates)
         notes << QStringLiteral("编号“%1”在第%2行重复出现, 只取第%3行的价格。").arg(d.code).arg(d.row).arg(d.firstRow);
+    for (const SheetPriceScan::Unpriced &u : p_Scan.unpriced)
+        notes << QStringLiteral("第%1行编号“%2”的单价为空, 未导入。").arg(u.row).arg(u.code);
     if (p_Scan.unreadCodeRows > 0)
         notes << QStringLiteral("第%1行的材料名称为空, 读取到此为止; 其后还有%2行有材料编号, 未读取。")
                      .arg(p_Scan.stopRow)

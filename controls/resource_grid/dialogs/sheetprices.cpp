@@ -67,8 +67,13 @@ SheetPriceScan ScanSheetPrices(const sheet::Sheet &p_Sheet, const SheetPriceColu
             scan.duplicates.push_back({std::move(c), *seen, r});
             continue;
         }
+        const QString priceText = cell(r, price);
+        if (priceText.trimmed().isEmpty()) {
+            scan.unpriced.push_back({std::move(c), r});
+            continue;
+        }
         firstRowOf.insert(c, r);
-        scan.items.push_back({r, std::move(c), cell(r, name), cell(r, unit), Val(cell(r, price))});
+        scan.items.push_back({r, std::move(c), cell(r, name), cell(r, unit), Val(priceText)});
     }
     scan.stopRow = r;
     for (; r <= last; ++r)
