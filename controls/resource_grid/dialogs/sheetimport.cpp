@@ -103,12 +103,14 @@ std::optional<SheetPriceChoice> ChooseSheetPrices(const MateSheet &p_Grid, QWidg
         select.Load();
         QString sheetName;
         int pairCount = 0;
+        bool unpriced = false;
         {
             const ui::WaitCursor hourglass;
             const sheet::Sheet sheet = book->readSheet(index);
             sheetName = sheet.name();
             const SheetPriceScan scan = ScanSheetPrices(sheet, columns);
             choice.notes = notesOf(scan);
+            unpriced = !scan.unpriced.empty();
             const int keyCol = p_Grid.layout().m_Col_MateKey;
             for (const SheetPricePair &p : PairSheetPrices(scan, p_Grid)) {
                 const SheetPriceItem &item = scan.items[p.item];
@@ -119,7 +121,9 @@ std::optional<SheetPriceChoice> ChooseSheetPrices(const MateSheet &p_Grid, QWidg
             }
         }
         if (pairCount == 0) {
-            QString text = QStringLiteral("Excel页面“%1”中没有与工料机表编号相同的材料, 未导入价格。").arg(sheetName);
+            QString text = (unpriced ? QStringLiteral("Excel页面“%1”中没有与工料机表编号相同且有单价的材料, 未导入价格。")
+                                     : QStringLiteral("Excel页面“%1”中没有与工料机表编号相同的材料, 未导入价格。"))
+                               .arg(sheetName);
             if (!choice.notes.isEmpty())
                 text += QLatin1Char('\n') + listed(choice.notes);
             ui::warn(text, QStringLiteral("提示"), p_Parent);

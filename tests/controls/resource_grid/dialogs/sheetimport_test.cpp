@@ -190,6 +190,13 @@ TEST(SheetImportTest, shouldSayWhyNothingCanBeImportedAndEndSilentlyOnACancel)
         {"a column that is none",
          [&](ui::ScriptedDialogs &s) { s.answerPath(file).answerForm(mapTo({"B", "C", "第四列", "E"})).answer(ui::Button::Ok); },
          "“单位”对应的列“第四列”不是Excel的列"},
+        {"the resources' codes without a price",
+         [&](ui::ScriptedDialogs &s) {
+             s.answerPath(folder.write("无价.csv", "030008,商品混凝土 C30,m3,\n120001,水,m3,\n"))
+                 .answerForm(mapTo({"A", "B", "C", "D"}))
+                 .answer(ui::Button::Ok);
+         },
+         "Excel页面“无价”中没有与工料机表编号相同且有单价的材料, 未导入价格。\n第1行编号“030008”的单价为空"},
         {"codes read from the wrong column",
          [&](ui::ScriptedDialogs &s) { s.answerPath(file).answerForm(mapTo({"C", "B", "D", "E"})).answer(ui::Button::Ok); },
          "Excel页面“供应商材料报价”中没有与工料机表编号相同的材料"},
