@@ -31,7 +31,7 @@ struct SheetPriceItem
     int row = 0;     // worksheet row, from 1
     QString code;    // trimmed
     QString name, unit;
-    double price = 0; // the leading number of the price text, 0 for none
+    double price = 0; // the leading number of the price text, 0 for none; "4,185.00" is 4185
 };
 
 struct SheetPriceScan

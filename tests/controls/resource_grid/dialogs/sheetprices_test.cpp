@@ -74,9 +74,12 @@ TEST(SheetPricesTest, shouldReadEachCodeOnceFromItsFirstRowAndReportTheRepeats)
                                                 "0104,石灰,t,\"  \"",                   // blanks are no price
                                                 "",
                                                 "0101,水泥 (再次),t,480",
+                                                "0105,钢筋,t,\"4,185.50\"",           // thousands grouped
+                                                "0106,钢丝,t,\"1,23\"",               // not grouped: 1
                                             });
     const SheetPriceScan scan = ScanSheetPrices(s, kABCD);
-    EXPECT_EQ(items(scan), "1:材料编号/材料名称/单位/0|2:0101/水泥/t/456.5|4:0102/中砂/m³/0|7:0103/碎石 (有价)/m³/98");
+    EXPECT_EQ(items(scan), "1:材料编号/材料名称/单位/0|2:0101/水泥/t/456.5|4:0102/中砂/m³/0|7:0103/碎石 (有价)/m³/98|"
+                           "11:0105/钢筋/t/4185.5|12:0106/钢丝/t/1");
     ASSERT_EQ(scan.duplicates.size(), 2u);
     EXPECT_EQ(scan.duplicates[0].code, "0101");
     EXPECT_EQ(scan.duplicates[0].firstRow, 2);
