@@ -84,6 +84,9 @@ inline const QString kClassA = QStringLiteral("建筑工程");
 inline const QString kClassB = QStringLiteral("安装工程");
 inline const QString kEditKind = QStringLiteral("GCLQD");
 inline const QString kStandard = QStringLiteral("其他费率标准.KXFL");
+// The tools of band "Main" before the rate tools; none is removed by a load.
+inline const QStringList kFixedTools{"Edit_Call", "Edit_Kind", "Edit_Coe",    "|", "Edit_OpenFY", "Edit_SaveFY",
+                                     "Edit_CallFL", "Edit_OpenFL", "Edit_SaveFL", "|", "Edit_FLFile"};
 
 // FY rows of work 1: QFClass, NodeID, Code, Key, Name, FL, Wffs, CalcKey, Level.
 inline TableRows feeRows(const Rows &rows)
