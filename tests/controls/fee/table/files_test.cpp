@@ -23,16 +23,6 @@ using qv::ui::ShownDialog;
 
 namespace {
 
-constexpr int kCallOtherFY = 0x600303A8;
-constexpr int kCallDefaultFY = 0x600304BF;
-constexpr int kCallOtherFY_ByFileName = 0x600303A9;
-constexpr int kCallOtherFL = 0x600303E0;
-constexpr int kInputFLData = 0x600303E1;
-constexpr int kOutputFLData = 0x600303E2;
-constexpr int kOutputLayout = 0x600303E3;
-constexpr int kInputLayout = 0x600303E4;
-constexpr int kShowSelFLDialog = 0x600303E6;
-
 const QString kOtherStandard = QStringLiteral("另一费率标准.KXFL");
 
 class FilesTest : public FeeTableTest
@@ -114,7 +104,7 @@ TEST_F(FilesTest, shouldImportAFeeFileInCodeOrderIntoEveryNodeOfTheClassAndCallI
         browser.Sure();
     });
     events.clear();
-    call(kCallOtherFY);
+    call(id::CallOtherFY);
     EXPECT_EQ(workRows(), (QStringList{"1|" + kClassB + "|0|1|X|3%", "1|" + kClassA + "|0|1|A|", "1|" + kClassA + "|0|2|B|FL_GLF",
                                        "1|" + kClassA + "|0|3|C|5%", "2|" + kClassA + "|0|1|W2|"}));
     EXPECT_EQ(binding(), kOtherStandard + QStringLiteral("|建筑\\标准.KXFY"));
@@ -128,7 +118,7 @@ TEST_F(FilesTest, shouldImportAFeeFileInCodeOrderIntoEveryNodeOfTheClassAndCallI
     setConfig(QStringLiteral("ChangeFYAutoDelFL"), QStringLiteral("1"));
     world.openWork().execute(QStringLiteral("DELETE FROM FY WHERE \"Key\"='C'"));
     events.clear();
-    call(kCallDefaultFY);
+    call(id::CallDefaultFY);
     EXPECT_EQ(workRows().size(), 5);
     // (the first value of the percentage C is stored again by the load)
     EXPECT_EQ(rates(), (QStringList{"1|" + kClassB + "|FL_GLF|甲|9%", "1|" + kClassA + "|C||5%", "2|" + kClassA + "|FL_GLF|甲|1%"}));
@@ -138,12 +128,12 @@ TEST_F(FilesTest, shouldImportAFeeFileInCodeOrderIntoEveryNodeOfTheClassAndCallI
     // would lead out of the fee-file folder
     const QString outside = feeFile(world.appPath() + QStringLiteral("外部.KXFY"), {{1, "Z", "其他", "", "1"}}, QString());
     QString path = outside, cls = kClassA;
-    call(kCallOtherFY_ByFileName, {path, cls});
+    call(id::CallOtherFY_ByFileName, {path, cls});
     EXPECT_EQ(binding(), kOtherStandard + "|" + outside);
     for (const QString &recorded : {outside, QStringLiteral("..\\..\\程序\\外部.KXFY")}) {
         world.openWork().execute(QStringLiteral("UPDATE FY_FLFileName SET FY_FileName=?"), {recorded});
         world.openWork().execute(QStringLiteral("DELETE FROM FY WHERE \"Key\"='Z'"));
-        call(kCallDefaultFY);
+        call(id::CallDefaultFY);
         EXPECT_EQ(world.query(QStringLiteral("SELECT count(*) FROM FY WHERE WorkID=1 AND QFClass=?"), {kClassA}).value(0), "0")
             << recorded.toStdString();
     }
@@ -167,7 +157,7 @@ TEST_F(FilesTest, shouldRefuseAFileThatIsNoFeeFileAndChangeNothing)
     for (const QString &file : {text, noFY, noName, world.appPath() + QStringLiteral("没有.KXFY"), leading}) {
         dialogs.answer(Button::Ok);
         QString path = file, cls = kClassA;
-        call(kCallOtherFY_ByFileName, {path, cls});
+        call(id::CallOtherFY_ByFileName, {path, cls});
         EXPECT_EQ(workRows(), before) << file.toStdString();
     }
     ASSERT_EQ(dialogs.messages().size(), 5);
@@ -181,7 +171,7 @@ TEST_F(FilesTest, shouldSaveEveryClassToALayoutFileAndLoadBackOnlyTheClassShown)
     load();
     const QString file = world.appPath() + QStringLiteral("我的.KXFY");
     dialogs.answerPath(file);
-    call(kOutputLayout);
+    call(id::OutputLayout);
     const ShownDialog &save = dialogs.shown().first();
     EXPECT_EQ(save.kind, ShownDialog::Kind::SaveFile);
     EXPECT_EQ(save.title, "另存为...");
@@ -192,7 +182,7 @@ TEST_F(FilesTest, shouldSaveEveryClassToALayoutFileAndLoadBackOnlyTheClassShown)
     // An existing file stays as it is when the user says No, and is replaced whole on Yes
     world.openWork().execute(QStringLiteral("DELETE FROM FY WHERE \"Key\"='B'"));
     dialogs.answerPath(file).answer(Button::No);
-    call(kOutputLayout);
+    call(id::OutputLayout);
     EXPECT_EQ(dialogs.shown().last().text, "该文件已经存在，确信替换吗？");
     EXPECT_EQ(dialogs.shown().last().defaultButton, Button::No);
     EXPECT_EQ(qv::dao::Engine().openDatabase(file).openRecordset(QStringLiteral("SELECT count(*) FROM FY")).value(0).toInt(), 4);
@@ -201,7 +191,7 @@ TEST_F(FilesTest, shouldSaveEveryClassToALayoutFileAndLoadBackOnlyTheClassShown)
     world.openWork().execute(QStringLiteral("UPDATE FY SET Name='改过' WHERE QFClass=?"), {kClassB});
     events.clear();
     dialogs.answerPath(file);
-    call(kInputLayout);
+    call(id::InputLayout);
     EXPECT_EQ(dialogs.shown().last().kind, ShownDialog::Kind::OpenFile);
     EXPECT_EQ(dialogs.shown().last().title, "打开...");
     EXPECT_EQ(world.query(QStringLiteral("SELECT NodeID, \"Key\", Name FROM FY WHERE WorkID=1 ORDER BY QFClass, NodeID, Code, ID")),
@@ -215,7 +205,7 @@ TEST_F(FilesTest, shouldReportAFailedSaveAndKeepTheOldFile)
 {
     load();
     dialogs.answerPath(world.appPath() + QStringLiteral("没有的文件夹/我的.KXFY")).answer(Button::Ok);
-    call(kOutputLayout);
+    call(id::OutputLayout);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages().first().startsWith(QStringLiteral("另存费用文件失败。"))) << dialogs.messages().first().toStdString();
 
@@ -223,7 +213,7 @@ TEST_F(FilesTest, shouldReportAFailedSaveAndKeepTheOldFile)
     const QString file = feeFile(world.appPath() + QStringLiteral("旧.KXFY"), {{1, "OLD", "旧", "", "1"}}, QString());
     world.openWork().execute(QStringLiteral("DROP TABLE FY"));
     dialogs.answerPath(file).answer(Button::Yes).answer(Button::Ok);
-    call(kOutputLayout);
+    call(id::OutputLayout);
     EXPECT_EQ(dialogs.messages().size(), 3);
     EXPECT_EQ(qv::dao::Engine().openDatabase(file).openRecordset(QStringLiteral("SELECT \"Key\" FROM FY")).value(0).toString(), "OLD");
     EXPECT_EQ(QDir(world.appPath()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".tmp")), QStringList());
@@ -234,7 +224,7 @@ TEST_F(FilesTest, shouldSaveTheWorksRatesAndTakeOnlyTheClassShownBackWithTheMark
     load();
     const QString file = world.appPath() + QStringLiteral("费率.SFL");
     dialogs.answerPath(file);
-    call(kOutputFLData);
+    call(id::OutputFLData);
     EXPECT_EQ(dialogs.shown().first().filter, "费率文件(*.SFL)|*.SFL");
     {
         const qv::dao::Database saved = qv::dao::Engine().openDatabase(file);
@@ -248,7 +238,7 @@ TEST_F(FilesTest, shouldSaveTheWorksRatesAndTakeOnlyTheClassShownBackWithTheMark
     world.openWork().execute(QStringLiteral("UPDATE FY_FLFileName SET FL_FileName=?"), {kOtherStandard});
     events.clear();
     dialogs.answerPath(file);
-    call(kInputFLData);
+    call(id::InputFLData);
     EXPECT_EQ(dialogs.shown().last().kind, ShownDialog::Kind::OpenFile);
     EXPECT_EQ(dialogs.shown().last().filter, "费率文件(*.SFL)|*.SFL");
     // Only the class shown takes its rates; the other class's stay as changed
@@ -272,10 +262,10 @@ TEST_F(FilesTest, shouldTakeTheRowsOfTheNamedWorkAndRefuseAFileWithoutItsTables)
          {QStringLiteral("PatCoe"), {"WorkID", "Key", "Coe", "Value"}, {{3, "FL_Y", "2", "9"}}}});
     QString path = file;
     short work = 3;
-    call(kCallOtherFL, {path, work});
+    call(id::CallOtherFL, {path, work});
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Value\" FROM FY_FL WHERE WorkID=1 AND QFClass=?"), {kClassA}), (QStringList{"13%"}));
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Key\" FROM PatCoe WHERE WorkID=1")), (QStringList{"FL_Y"}));
-    call(kCallOtherFL, {path});
+    call(id::CallOtherFL, {path});
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Value\" FROM FY_FL WHERE WorkID=1 AND QFClass=?"), {kClassA}), (QStringList{"12%"}));
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Value\" FROM FY_Mark WHERE WorkID=1")), (QStringList{"二类"}));
 
@@ -285,7 +275,7 @@ TEST_F(FilesTest, shouldTakeTheRowsOfTheNamedWorkAndRefuseAFileWithoutItsTables)
     for (const QString &bad : {world.appPath() + QStringLiteral("没有.SFL"), partial}) {
         dialogs.answer(Button::Ok);
         path = bad;
-        call(kCallOtherFL, {path});
+        call(id::CallOtherFL, {path});
     }
     EXPECT_EQ(dialogs.messages(), (QStringList{kInvalidFormat, kInvalidFormat}));
     EXPECT_EQ(rates(), before);
@@ -301,7 +291,7 @@ TEST_F(FilesTest, shouldOfferTheRateTemplatesOfTheQuotaLibraryAndTheRateStandard
     // The template picker closed without a choice ends it: no open dialog, no event
     dialogs.answerForm([](QDialog &form) { form.reject(); });
     events.clear();
-    call(kInputFLData);
+    call(id::InputFLData);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().text, "qv::fee::frmFL_ModelIndex");
     EXPECT_TRUE(events.isEmpty());
@@ -312,7 +302,7 @@ TEST_F(FilesTest, shouldOfferTheRateTemplatesOfTheQuotaLibraryAndTheRateStandard
         picker.grid().setRow(picker.grid().findRow(QStringLiteral("另一费率标准.KXFL"), 0, 0));
         picker.Sure();
     });
-    call(kShowSelFLDialog);
+    call(id::ShowSelFLDialog);
     EXPECT_EQ(binding(), kOtherStandard + "|");
     EXPECT_EQ(d().m_FLFullName, world.standardFile(kOtherStandard));
 }
