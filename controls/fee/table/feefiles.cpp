@@ -246,8 +246,8 @@ void FYTablePrivate::InputLayout()
             addFeeRow(work, m_WorkID, m_CurQFClass, row,
                          hasLevel ? std::optional<QVariant>(row[classColumn + 1]) : std::nullopt);
     writes.commit();
-    if (!rows->isEmpty())
-        reloadList(m_CurQFClass, work);
+    // Shown again even when the file held no row, so the grid never shows rows no longer stored.
+    reloadList(m_CurQFClass, work);
     emit q->AfterEdit();
 }
 

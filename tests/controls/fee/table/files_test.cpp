@@ -199,6 +199,13 @@ TEST_F(FilesTest, shouldSaveEveryClassToALayoutFileAndLoadBackOnlyTheClassShown)
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(events.last(), "AfterEdit");
     EXPECT_TRUE(dialogs.messages().contains("该文件已经存在，确信替换吗？"));
+
+    // A file of no row empties the class, and the grid shows it so
+    qv::dao::Engine().openDatabase(file).execute(QStringLiteral("DELETE FROM FY"));
+    dialogs.answerPath(file);
+    call(id::InputLayout);
+    EXPECT_EQ(world.query(QStringLiteral("SELECT count(*) FROM FY WHERE WorkID=1 AND QFClass=?"), {kClassA}).value(0), "0");
+    EXPECT_EQ(grid().rows(), 1);
 }
 
 TEST_F(FilesTest, shouldReportAFailedSaveAndKeepTheOldFile)
@@ -269,15 +276,21 @@ TEST_F(FilesTest, shouldTakeTheRowsOfTheNamedWorkAndRefuseAFileWithoutItsTables)
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Value\" FROM FY_FL WHERE WorkID=1 AND QFClass=?"), {kClassA}), (QStringList{"12%"}));
     EXPECT_EQ(world.query(QStringLiteral("SELECT \"Value\" FROM FY_Mark WHERE WorkID=1")), (QStringList{"二类"}));
 
-    // A missing file, or one without PatCoe, changes nothing
+    // A missing file, one without PatCoe, or one naming a rate standard outside "System/" changes nothing
     const QStringList before = rates();
     const QString partial = qv::test::createDatabase(world.appPath() + QStringLiteral("缺表.SFL"), {QStringLiteral("keyinfo")});
-    for (const QString &bad : {world.appPath() + QStringLiteral("没有.SFL"), partial}) {
+    const QString leading = world.appPath() + QStringLiteral("越界.SFL");
+    QFile::copy(file, leading);
+    qv::dao::Engine().openDatabase(leading).executeScript(
+        QStringLiteral("CREATE TABLE KeyInfo (Code TEXT, WithCode TEXT); INSERT INTO KeyInfo VALUES ('WithFLFile', '..\\work.mdb');"));
+    for (const QString &bad : {world.appPath() + QStringLiteral("没有.SFL"), partial, leading}) {
         dialogs.answer(Button::Ok);
         path = bad;
         call(id::CallOtherFL, {path});
     }
-    EXPECT_EQ(dialogs.messages(), (QStringList{kInvalidFormat, kInvalidFormat}));
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages().mid(0, 2), (QStringList{kInvalidFormat, kInvalidFormat}));
+    EXPECT_TRUE(dialogs.messages().last().contains(QStringLiteral("..\\work.mdb")));
     EXPECT_EQ(rates(), before);
 }
 
