@@ -47,8 +47,6 @@ FeeTablePane::FeeTablePane(const sample::SampleFolders &p_Sample, EventLog *p_Lo
             m_sum = args.value(0).toDouble();
             showTotal();
         });
-        com::connectEvent(m_table, QStringLiteral("AfterEdit"), this,
-                          [this](QVariantList &) { m_log->note(QStringLiteral("费用表: AfterEdit")); });
         // The tool bar carries the commands: the fee-file tools shown, "导入" (rates from another
         // work, which this host does not offer) hidden.
         for (const auto &[member, state] : {std::pair{"SetToolState_OpenFY", true}, {"SetToolState_SaveFY", true},

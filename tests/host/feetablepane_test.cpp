@@ -95,7 +95,7 @@ TEST_F(FeeTablePaneTest, shouldOfferTheFeeFileToolsAndLoadTheSamplesFilesThrough
     dialogs.answerPath(s_sample.appPath + QStringLiteral("用户数据/我的费用文件/") + sample::kSampleLayoutFile);
     emit bar->toolClick(&main.tool(QStringLiteral("Edit_OpenFY")));
     EXPECT_EQ(fees->rows(), rows);
-    EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("费用表: AfterEdit")));
+    EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("fyTable.AfterEdit()")));
 
     // Its rate data file taken again through "费率模板" (the work's quota library has templates:
     // the browse button of the template picker)
