@@ -22,6 +22,7 @@
 #include "ui/dialogservice.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace qv::fytable {
 
@@ -78,8 +79,8 @@ void FYTablePrivate::reloadList(const QString &p_QFClass, const qv::dao::Databas
         const int i = kind.entries().indexOf(p_QFClass);
         if (i >= 0) {
             m_Filling = true;
+            const auto filled = qScopeGuard([this] { m_Filling = false; });
             kind.setListIndex(i);
-            m_Filling = false;
         }
         m_CurQFClass = p_QFClass;
     }

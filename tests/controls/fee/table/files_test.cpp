@@ -309,6 +309,13 @@ TEST_F(FilesTest, shouldOfferTheRateTemplatesOfTheQuotaLibraryAndTheRateStandard
     EXPECT_EQ(dialogs.shown().first().text, "qv::fee::frmFL_ModelIndex");
     EXPECT_TRUE(events.isEmpty());
 
+    // A switch naming a file outside the template folder counts as none: the open dialog
+    qv::dao::Engine().openDatabase(world.appPath() + QStringLiteral("System/Config.mdb"))
+        .execute(QStringLiteral("UPDATE KeyInfo SET WithCode='../work.mdb' WHERE Code='FLModelIndex_DE1'"));
+    dialogs.cancelPath();
+    call(id::InputFLData);
+    EXPECT_EQ(dialogs.shown().last().kind, ShownDialog::Kind::OpenFile);
+
     // The rate standard chosen for the class shown binds it and reloads the list
     dialogs.answerForm([](QDialog &form) {
         auto &picker = static_cast<qv::fee::frmFL_Sel &>(form);
