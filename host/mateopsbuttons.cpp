@@ -15,6 +15,9 @@ QWidget *MateOpsButtons(QWidget *p_Grid, const std::function<QWidget *(const QSt
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    // The row asks the pane for no width of its own: a narrow pane clips the last buttons.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     struct Command
     {
         const char *name, *caption, *member;
