@@ -55,13 +55,6 @@ QString feeFile(const QString &p_DataPath, const QString &p_Name)
 // The tables in which the fee table keeps a fee list, each row under WorkID and QFClass.
 const char *const kFeeListTables[] = {"FY", "FY_FL", "FY_Mark", "FY_FLFileName"};
 
-// Whether the hosted control has the member.
-bool holds(const QObject *p_Control, int p_DispID)
-{
-    const com::DispatchTable *table = com::DispatchTable::find(p_Control->metaObject());
-    return table && table->member(p_DispID);
-}
-
 } // namespace
 
 QList<dao::TableRows> frmMateFY::readSheet() const
@@ -156,9 +149,7 @@ void frmMateFY::formLoad()
     // One fixed fee list: the fee-class box offers the sheet's class alone, not the work's.
     put(kSetQFKind, 1);
     put(kSetQFClass, feeClass);
-    // The tools the sheet does without come with the fee table's tool bar, when it has one.
-    if (holds(m_table, kHideToolButton_MateFY))
-        com::invoke(m_table, kHideToolButton_MateFY, InvokeKind::Method);
+    com::invoke(m_table, kHideToolButton_MateFY, InvokeKind::Method);
     com::invoke(m_table, kLoadFY, InvokeKind::Method);
 
     bool held = false;
@@ -191,8 +182,6 @@ void frmMateFY::importDefault(const QString &p_WithFileName)
     QString file = p_WithFileName;
     try {
         file = feeFile(m_dataPath, p_WithFileName);
-        if (!holds(m_table, kCallOtherFY_ByFileName))
-            throw MateTableError(QStringLiteral("此版本的费用表不能导入费用文件。"));
         QString fyClass = feeClass();
         com::invoke(m_table, kCallOtherFY_ByFileName, InvokeKind::Method, {file, fyClass});
     } catch (const std::exception &e) {

@@ -594,6 +594,54 @@ TEST_F(MateOpsSheet, shouldTakeTheSheetsUnitPriceAsTheMarketPriceOnOkAndWriteNot
     EXPECT_EQ(dialogs.messages().value(0), "当前行不是工料机, 无法计算单价。");
 }
 
+TEST_F(MateOpsSheet, shouldStartTheSheetFromTheMaterialsDefaultFeeFileKeptOnlyOnOk)
+{
+    const QString feeClass = QStringLiteral("材料费用%1").arg(stone());
+    const QString rows = QStringLiteral("SELECT count(*) FROM FY WHERE WorkID=4 AND QFClass=?");
+    QStringList names;
+    const auto read = [&](QDialog &form) {
+        names.clear();
+        const grid::Grid *fees = form.findChild<grid::Grid *>();
+        for (int r = 1; r < fees->rows(); ++r)
+            names << fees->textMatrix(r, 3);
+    };
+    dialogs.answerForm([&](QDialog &form) {
+        read(form);
+        press(form, "cmdCancel");
+    });
+    call("CallMateFY");
+    EXPECT_EQ(names, QStringList({"原价", "运杂费", "采购及保管费", "材料单价"})) << "taken in from the fee file";
+    EXPECT_EQ(stored(rows, {feeClass}), "0") << "Cancel puts back the sheet the work had: none";
+
+    dialogs.answerForm([&](QDialog &form) { press(form, "cmdSure"); });
+    call("CallMateFY");
+    EXPECT_EQ(market(kStone), "100.47");
+    EXPECT_EQ(stored(rows, {feeClass}), "4");
+    // The next opening shows the sheet the work holds, not the fee file again.
+    work(QStringLiteral("UPDATE FY SET Wffs='90' WHERE QFClass=? AND \"Key\"='A'"), {feeClass});
+    dialogs.answerForm([&](QDialog &form) { press(form, "cmdSure"); });
+    call("CallMateFY");
+    EXPECT_EQ(market(kStone), "104.55"); // (90 + 12.5) × 1.02
+}
+
+TEST_F(MateOpsSheet, shouldSayADefaultFeeFileNamedOutsideItsFolderAndTakeNothingFromIt)
+{
+    const dao::Database config = OpenDB(s_sample.appPath + QStringLiteral("System/Config.mdb"));
+    config.execute(QStringLiteral("INSERT INTO MateFY (MateID, MateKey, WithFileName) VALUES (?, ?, ?)"),
+                   {mateID(kWater), kCJ, QStringLiteral("..\\..\\程序\\System\\Config.mdb")});
+    select(row(kWater), 3);
+    int shown = -1;
+    dialogs.answer(ui::Button::Ok).answerForm([&](QDialog &form) {
+        shown = form.findChild<grid::Grid *>()->rows();
+        press(form, "cmdCancel");
+    });
+    call("CallMateFY");
+    config.execute(QStringLiteral("DELETE FROM MateFY WHERE MateID=?"), {mateID(kWater)});
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QStringLiteral("默认费用文件 “..\\..\\程序"))) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(shown, 1) << "the sheet starts empty";
+}
+
 TEST_F(MateOpsSheet, shouldListWhereTheQuantityComesFromAndChangeNothing)
 {
     select(row(kWater), 3);
