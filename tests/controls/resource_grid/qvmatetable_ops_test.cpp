@@ -19,6 +19,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QTest>
+#include <QTreeWidget>
 
 using namespace qv;
 using test::MateOpsTest;
@@ -452,6 +454,25 @@ TEST_F(MateOpsFilters, shouldShowTheRowsOfTheKindsTickedAndKeepTheChoiceForTheNe
     EXPECT_EQ(shownNames(), "现场预制混凝土盖板|水|塑料薄膜|其他材料费") << "a class the library lacks changes nothing";
     call("ClassMate", {qint32(1)});
     EXPECT_EQ(shownNames(), all);
+}
+
+TEST_F(MateOpsFilters, shouldFilterByEachClassClickedInTheClassPicker)
+{
+    QString whileOpen;
+    dialogs.answerForm([&](QDialog &form) {
+        EXPECT_EQ(form.windowTitle(), "分类");
+        auto *tree = form.findChild<QTreeWidget *>();
+        ASSERT_NE(tree, nullptr);
+        const QList<QTreeWidgetItem *> found = tree->findItems(QStringLiteral("其他材料"), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->scrollToItem(found[0]);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+        whileOpen = shownNames();
+        press(form, "cmdSure");
+    });
+    call("ShowClassForm");
+    EXPECT_EQ(whileOpen, "现场预制混凝土盖板|水|塑料薄膜|其他材料费");
+    EXPECT_EQ(shownNames(), whileOpen) << "the filter stays after the picker closes";
 }
 
 TEST_F(MateOpsFilters, shouldPickTheMainMaterialsByTheRuleChosenAndStoreTheirBoxes)
