@@ -11,6 +11,7 @@
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "grid/grid.h"
+#include "qvmatetable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -686,4 +687,22 @@ TEST_F(MateOpsSheet, shouldListWhereTheQuantityComesFromAndChangeNothing)
         share += lines[i].section('|', 3, 3).chopped(1).toDouble();
     EXPECT_NEAR(share, 100, 0.02);
     EXPECT_EQ(cell(kWater, 5), quantity);
+}
+
+TEST_F(MateOpsTest, shouldMarkTheItemsUsingARowsResourceStaleAfterItsCompositionChanged)
+{
+    // Every item analysed; the water is used by some of them.
+    work(QStringLiteral("UPDATE Items SET AnalyzState='1abc' WHERE WorkID=4"));
+    const QString stale = QStringLiteral("SELECT count(*) FROM Items WHERE WorkID=4 AND ifnull(AnalyzState, '') <> '1abc'");
+    ASSERT_EQ(stored(stale), "0");
+    call("UpdateOneMate", {qint32(row(kWater))});
+    EXPECT_NE(stored(stale), "0");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM Items i JOIN Mate_Analyz a ON a.NodeID=i.ID WHERE i.WorkID=4 "
+                                    "AND a.MateID=? AND i.ProjectKind='DE' AND i.AnalyzState='1abc'"),
+                     {mateID(kWater)}),
+              "0") << "every quota item that uses the water";
+    EXPECT_THROW(call("UpdateOneMate", {qint32(g().rows() + 5)}), std::exception);
+
+    com::invoke(control.get(), QStringLiteral("SetURL"), com::InvokeKind::PropertyPut, {QStringLiteral("http://价格.example/更新/")});
+    EXPECT_EQ(mate::QvMateTable::updateURL(), "http://价格.example/更新/");
 }
