@@ -227,6 +227,12 @@ QString flagText(double flag)
     return flag == 1 ? QStringLiteral("1") : QString();
 }
 
+// "1" or "0", without a string made for each row.
+QString bitText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 class RowFiller
 {
 public:
@@ -273,12 +279,12 @@ public:
         // A node list shows the work's main-material and provisional flags where the node's row has none.
         m_sheet.setText(r, m_l.m_Col_IsZ,
                         a.isZ == 1 ? QStringLiteral("1")
-                        : m_ctx.nodeID > 0 ? QString::number(m_work.workIsZ(mateID, a.mateKey, a.deKey) ? 1 : 0)
+                        : m_ctx.nodeID > 0 ? bitText(m_work.workIsZ(mateID, a.mateKey, a.deKey))
                                            : QString());
         m_sheet.setText(r, m_l.m_Col_NoT, flagText(a.noT));
         m_sheet.setText(r, m_l.m_Col_ZG,
                         a.zg == 1 ? QStringLiteral("1")
-                        : m_ctx.nodeID > 0 ? QString::number(m_work.workZG(mateID, a.mateKey, a.deKey) ? 1 : 0)
+                        : m_ctx.nodeID > 0 ? bitText(m_work.workZG(mateID, a.mateKey, a.deKey))
                                            : QString());
         if (m_l.m_CalcKeyCount > 0)
             fillCalcItems(r, mateID, a);

@@ -14,18 +14,6 @@ namespace {
 
 const PriceDefinition kNoDefinition;
 
-// Keeps the row stored first (the lowest ID) of each key.
-void keepFirst(QHash<ResourceKey, std::pair<qint64, OwnPrice>> &rows, const ResourceKey &key, qint64 id,
-               const OwnPrice &price)
-{
-    const auto it = rows.find(key);
-    if (it == rows.end())
-        rows.insert(key, {id, price});
-    else if (id < it->first)
-        *it = {id, price};
-}
-
-
 } // namespace
 
 int PriceDefinition::indexOf(const QString &key) const
@@ -38,37 +26,62 @@ int PriceDefinition::indexOf(const QString &key) const
 
 WorkTables::WorkTables(const dao::Database &work, short workID) : m_work(work), m_workID(workID) {}
 
+void WorkTables::readPrices()
+{
+    m_prices.emplace();
+    // In the order of the resource index, no sort: a resource's rows come together, and the
+    // first row stored is told by its ID.
+    dao::RowReader reader(m_work,
+                       QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
+                                      "TranKind, ID FROM MatePrice WHERE WorkID=?"),
+                       {m_workID});
+    QString mateKey, deKey, priceKey;
+    std::vector<StoredPrice> *rows = nullptr; // of the resource read last, until the next insert
+    Resource last{0, QString()};
+    while (reader.next()) {
+        const qint32 id = idAt(reader, 0);
+        const bool sameKey = reader.textEquals(1, mateKey);
+        if (!sameKey)
+            mateKey = reader.text(1);
+        if (!rows || id != last.id || !sameKey) {
+            last = {id, foldKey(mateKey)};
+            rows = &(*m_prices)[last];
+        }
+        StoredPrice p{qint64(numberAt(reader, 9)), foldKey(textAt(reader, 2, deKey)), foldKey(textAt(reader, 3, priceKey)),
+                      {}};
+        p.price.price = numberAt(reader, 4);
+        p.price.haveSJ = numberAt(reader, 5);
+        p.price.noSJ = numberAt(reader, 6);
+        p.price.rate = numberAt(reader, 7);
+        p.price.tranKind = WholeNumber<int>(numberAt(reader, 8));
+        rows->push_back(std::move(p));
+    }
+}
+
 const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, const QString &deKey,
                                      const QString &priceKey, bool acrossQuotaLibraries)
 {
-    if (!m_prices) {
-        m_prices.emplace();
-        // In the order of the resource index, no sort: the first row stored is told by its ID.
-        dao::RowReader reader(m_work,
-                           QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
-                                          "TranKind, ID FROM MatePrice WHERE WorkID=?"),
-                           {m_workID});
-        QString mateKey, deKey, priceKey;
-        while (reader.next()) {
-            const ResourceKey key(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey),
-                                  textAt(reader, 3, priceKey));
-            OwnPrice p;
-            p.price = numberAt(reader, 4);
-            p.haveSJ = numberAt(reader, 5);
-            p.noSJ = numberAt(reader, 6);
-            p.rate = numberAt(reader, 7);
-            p.tranKind = WholeNumber<int>(numberAt(reader, 8));
-            const qint64 id = qint64(numberAt(reader, 9));
-            keepFirst(*m_prices, key, id, p);
-            keepFirst(m_anyDE, ResourceKey(key.id, key.mateKey, QString(), key.extra), id, p);
-        }
-    }
-    if (const auto it = m_prices->constFind(ResourceKey(mateID, mateKey, deKey, priceKey)); it != m_prices->constEnd())
-        return &it->second;
-    if (!acrossQuotaLibraries)
+    if (!m_prices)
+        readPrices();
+    const auto it = m_prices->constFind(Resource{mateID, foldKey(mateKey)});
+    if (it == m_prices->constEnd())
         return nullptr;
-    const auto it = m_anyDE.constFind(ResourceKey(mateID, mateKey, QString(), priceKey));
-    return it == m_anyDE.constEnd() ? nullptr : &it->second;
+    const QString de = foldKey(deKey);
+    const QString key = foldKey(priceKey);
+    // The first row stored of the resource's own DEKey, else of any.
+    const StoredPrice *own = nullptr;
+    const StoredPrice *any = nullptr;
+    for (const StoredPrice &p : *it) {
+        if (p.priceKey != key)
+            continue;
+        if (!any || p.id < any->id)
+            any = &p;
+        if (p.deKey == de && (!own || p.id < own->id))
+            own = &p;
+    }
+    if (own)
+        return &own->price;
+    return acrossQuotaLibraries && any ? &any->price : nullptr;
 }
 
 const PriceDefinition &WorkTables::priceDefinition(const QString &deKey)

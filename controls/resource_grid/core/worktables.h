@@ -64,9 +64,23 @@ private:
 
     dao::Database m_work;
     short m_workID;
-    // The first row stored (lowest ID) by the whole key, and by the key without DEKey.
-    std::optional<QHash<ResourceKey, std::pair<qint64, OwnPrice>>> m_prices;
-    QHash<ResourceKey, std::pair<qint64, OwnPrice>> m_anyDE;
+    // A MatePrice row under its resource (MateID and MateKey): its ID, its folded DEKey and
+    // PriceKey. A resource holds a few rows, so a lookup scans them.
+    struct StoredPrice
+    {
+        qint64 id;
+        QString deKey, priceKey;
+        OwnPrice price;
+    };
+    struct Resource
+    {
+        qint32 id;
+        QString mateKey; // folded
+        bool operator==(const Resource &o) const { return id == o.id && mateKey == o.mateKey; }
+        friend size_t qHash(const Resource &r, size_t seed = 0) { return qHashMulti(seed, r.id, r.mateKey); }
+    };
+    void readPrices();
+    std::optional<QHash<Resource, std::vector<StoredPrice>>> m_prices;
     std::optional<QHash<QString, PriceDefinition>> m_definitions;
     std::optional<QHash<ResourceKey, std::vector<std::pair<QString, QString>>>> m_calcItems;
     std::optional<QHash<ResourceKey, int>> m_workFlags; // bit 1 IsZ, bit 2 ZG
