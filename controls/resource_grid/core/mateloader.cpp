@@ -113,13 +113,13 @@ std::vector<AnalysisRow> readAnalysis(const dao::Database &work, short workID, c
                            .arg(s.condition),
                        QVariantList{workID} + s.params);
     std::vector<AnalysisRow> rows;
-    QString mateKey, deKey;
+    RepeatedTexts mateKeys, deKeys;
     while (reader.next()) {
         AnalysisRow a;
         a.id = idAt(reader, 0);
         a.mateID = idAt(reader, 1);
-        a.mateKey = textAt(reader, 2, mateKey);
-        a.deKey = textAt(reader, 3, deKey);
+        a.mateKey = mateKeys.at(reader, 2);
+        a.deKey = deKeys.at(reader, 3);
         a.number = numberAt(reader, 4);
         a.realNum = numberAt(reader, 5);
         double *flags[] = {&a.jg, &a.sh, &a.isZ, &a.noT, &a.zg, &a.numJG, &a.numSH};

@@ -8,6 +8,8 @@
 #include "foundation/text.h"
 #include "foundation/wholenumber.h"
 
+#include <algorithm>
+
 namespace qv::mate {
 
 namespace {
@@ -29,32 +31,33 @@ WorkTables::WorkTables(const dao::Database &work, short workID) : m_work(work), 
 void WorkTables::readPrices()
 {
     m_prices.emplace();
-    // In the order of the resource index, no sort: a resource's rows come together, and the
-    // first row stored is told by its ID.
+    // In the order of the resource index, no sort: the first row stored is told by its ID.
     dao::RowReader reader(m_work,
                        QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
                                       "TranKind, ID FROM MatePrice WHERE WorkID=?"),
                        {m_workID});
-    QString mateKey, deKey, priceKey;
-    std::vector<StoredPrice> *rows = nullptr; // of the resource read last, until the next insert
-    Resource last{0, QString()};
+    RepeatedTexts mateKeys, deKeys, priceKeys;
     while (reader.next()) {
-        const qint32 id = idAt(reader, 0);
-        const bool sameKey = reader.textEquals(1, mateKey);
-        if (!sameKey)
-            mateKey = reader.text(1);
-        if (!rows || id != last.id || !sameKey) {
-            last = {id, foldKey(mateKey)};
-            rows = &(*m_prices)[last];
-        }
-        StoredPrice p{qint64(numberAt(reader, 9)), foldKey(textAt(reader, 2, deKey)), foldKey(textAt(reader, 3, priceKey)),
-                      {}};
+        StoredPrice p;
+        p.resource = resourceOf(idAt(reader, 0), m_mateKeys.add(mateKeys.at(reader, 1)));
+        p.deKey = m_deKeys.add(deKeys.at(reader, 2));
+        p.priceKey = m_priceKeys.add(priceKeys.at(reader, 3));
         p.price.price = numberAt(reader, 4);
         p.price.haveSJ = numberAt(reader, 5);
         p.price.noSJ = numberAt(reader, 6);
         p.price.rate = numberAt(reader, 7);
         p.price.tranKind = WholeNumber<int>(numberAt(reader, 8));
-        rows->push_back(std::move(p));
+        p.id = qint64(numberAt(reader, 9));
+        m_priceRows.push_back(p);
+    }
+    // The index gives a resource's rows together; a work database without it is put in order.
+    const auto byResource = [](const StoredPrice &a, const StoredPrice &b) { return a.resource < b.resource; };
+    if (!std::is_sorted(m_priceRows.begin(), m_priceRows.end(), byResource))
+        std::stable_sort(m_priceRows.begin(), m_priceRows.end(), byResource);
+    for (size_t i = 0; i < m_priceRows.size(); ++i) {
+        if (i == 0 || m_priceRows[i].resource != m_priceRows[i - 1].resource)
+            m_prices->insert(m_priceRows[i].resource, {i, i});
+        (*m_prices)[m_priceRows[i].resource].second = i + 1;
     }
 }
 
@@ -63,15 +66,19 @@ const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, cons
 {
     if (!m_prices)
         readPrices();
-    const auto it = m_prices->constFind(Resource{mateID, foldKey(mateKey)});
+    const int mk = m_mateKeys.find(mateKey);
+    const int key = m_priceKeys.find(priceKey);
+    if (mk < 0 || key < 0)
+        return nullptr;
+    const auto it = m_prices->constFind(resourceOf(mateID, mk));
     if (it == m_prices->constEnd())
         return nullptr;
-    const QString de = foldKey(deKey);
-    const QString key = foldKey(priceKey);
+    const int de = m_deKeys.find(deKey);
     // The first row stored of the resource's own DEKey, else of any.
     const StoredPrice *own = nullptr;
     const StoredPrice *any = nullptr;
-    for (const StoredPrice &p : *it) {
+    for (size_t i = it->first; i < it->second; ++i) {
+        const StoredPrice &p = m_priceRows[i];
         if (p.priceKey != key)
             continue;
         if (!any || p.id < any->id)
@@ -120,9 +127,9 @@ const std::vector<std::pair<QString, QString>> *WorkTables::calcItems(qint32 mat
                            QStringLiteral("SELECT MateID, MateKey, DEKey, CalcKey, \"Value\" FROM MateItems "
                                           "WHERE WorkID=?"), // by the resource index: a resource's items in stored order
                            {m_workID});
-        QString mateKey, deKey;
+        RepeatedTexts mateKeys, deKeys;
         while (reader.next())
-            (*m_calcItems)[ResourceKey(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey))]
+            (*m_calcItems)[ResourceKey(idAt(reader, 0), mateKeys.at(reader, 1), deKeys.at(reader, 2))]
                 .emplace_back(reader.text(3), reader.text(4));
     }
     const auto it = m_calcItems->constFind(ResourceKey(mateID, mateKey, deKey));
