@@ -35,8 +35,8 @@ public:
     const EditSettings &settings() const { return m_settings; }
     // Copies what the write-ahead log holds into the file as far as no reader prevents it, without
     // waiting; nothing to do when the handle changed no row since a checkpoint that copied the
-    // whole log (a checkpoint is parsed anew at every run, which costs a load a fifth of its
-    // reading). Never fails.
+    // whole log (a checkpoint is parsed anew at every run, which cost a load a sixth of its
+    // time). Never fails.
     void checkpoint() noexcept;
     void close();
 
