@@ -18,6 +18,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -308,4 +309,22 @@ TEST_F(MateEditTest, shouldFixTheColumnsUpToAHeaderDoubleClickedAndLetTheFloatin
     band.setVisible(true);
     g().select(rowOf("J001"), keyCol("SC"));
     EXPECT_EQ(band.caption(), QStringLiteral("载重汽车"));
+}
+
+TEST_F(MateEditTest, shouldCopyTheLogIntoTheFileAtTheLoadAfterAnEdit)
+{
+    const auto file = [&] {
+        QFile f(world.workDB());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray loaded = file();
+    type("C001", keyCol("SC"), "120");
+    ASSERT_EQ(cell("C001", keyCol("SC")), "120.00");
+    EXPECT_EQ(file(), loaded) << "the edit waits in the log";
+    load();
+    const QByteArray copied = file();
+    EXPECT_NE(copied, loaded);
+    load();
+    EXPECT_EQ(file(), copied);
+    EXPECT_EQ(stored("SELECT HaveSJPrice FROM MatePrice WHERE MateID=2 AND PriceKey='SC'"), "120");
 }
