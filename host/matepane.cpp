@@ -68,6 +68,12 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         com::connectEvent(whole, QStringLiteral("Click"), this, [this](QVariantList &) { loadNode(0); });
         leftLayout->addWidget(whole);
     }
+    if (QWidget *excel = p_Place(QStringLiteral("Qv_Button.QvButton"), QStringLiteral("cmdPriceFromExcel"), left)) {
+        excel->setFixedHeight(26);
+        put(excel, "Caption", QStringLiteral("从Excel导入市场价..."));
+        com::connectEvent(excel, QStringLiteral("Click"), this, [this](QVariantList &) { importPrices(); });
+        leftLayout->addWidget(excel);
+    }
     m_tree = p_Place(QStringLiteral("Qv_Tree.QvTree"), QStringLiteral("treeItems"), left);
     if (m_tree) {
         com::connectEvent(m_tree, QStringLiteral("NodeClick"), this, [this](QVariantList &args) {
@@ -124,6 +130,18 @@ void MatePane::setWork(short p_WorkID)
         return;
     }
     load(false);
+}
+
+void MatePane::importPrices()
+{
+    if (!m_grid)
+        return;
+    try {
+        call(m_grid, "CallPriceFromExcel");
+    } catch (const std::exception &e) {
+        m_note(QStringLiteral("CallPriceFromExcel 失败: %1").arg(QString::fromUtf8(e.what())));
+    }
+    showSubtotals();
 }
 
 void MatePane::loadNode(qint32 p_NodeID)

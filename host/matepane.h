@@ -32,6 +32,9 @@ public:
     void setWork(short p_WorkID);
     // The resources of one item (a division or bill item waits for the grid's refresh button).
     void loadNode(qint32 p_NodeID);
+    // The grid's price import from a workbook the user picks (the sample's supplier list lies in
+    // "供应商报价/" beside the work database); the subtotal line follows it.
+    void importPrices();
 
 private:
     void loadTree();

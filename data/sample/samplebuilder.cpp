@@ -6,6 +6,7 @@
 #include "samplefeefiles.h"
 #include "samplemate.h"
 #include "sampleresources.h"
+#include "samplesupplier.h"
 #include "sampleworkdb.h"
 #include "sampleworkinfo.h"
 
@@ -222,6 +223,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
+    BuildSupplierPrices(f);
     return f;
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -52,6 +54,21 @@ QMessageBox::Icon toQtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The kind column of Qt's file dialog in Chinese, whatever translations the host loaded.
+class ChineseFileKinds final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("驱动器");
+        if (info.isDir())
+            return QStringLiteral("文件夹");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix + QStringLiteral(" 文件");
+    }
+};
+
 Button fromStandard(int b)
 {
     switch (b) {
@@ -81,6 +98,7 @@ public:
 
     QString file(const FileRequest &r, QWidget *parent) override
     {
+        ChineseFileKinds kinds; // outlives the dialog that uses it
         QFileDialog dialog(parent, r.title, r.initialPath, toQtFilter(r.filter));
         switch (r.kind) {
         case FileDialogKind::Open:
@@ -102,6 +120,7 @@ public:
         dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
         dialog.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
         dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+        dialog.setIconProvider(&kinds);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return QDir::fromNativeSeparators(dialog.selectedFiles().first());

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <stdexcept>
+
 namespace qv::fytable {
 
 using qv::grid::CellProperty;
@@ -95,6 +97,26 @@ QList<int> FYTablePrivate::rateColumns() const
 
 QString FYTablePrivate::columnClass(int p_Col) const { return text(0, p_Col); }
 
+QList<RateCell> FYTablePrivate::classRateCells() const
+{
+    QList<RateCell> cells;
+    for (int c : rateColumns())
+        cells.append(c == 0 ? RateCell{m_Col.fl, QString()} : RateCell{c, columnClass(c)});
+    return cells;
+}
+
+int FYTablePrivate::feeRow(int p_Row, const char *p_Member) const
+{
+    const int row = p_Row == 0 ? F->row() : p_Row;
+    if (row < 1 || row > lastRow())
+        throw std::out_of_range(QStringLiteral("fee table %1: row %2 is not a fee row (1 to %3)")
+                                    .arg(QLatin1String(p_Member))
+                                    .arg(p_Row == 0 ? QStringLiteral("(the current row)") : QString::number(p_Row))
+                                    .arg(lastRow())
+                                    .toStdString());
+    return row;
+}
+
 void FYTablePrivate::SetColNumbers()
 {
     m_Col = FeeColumns::plain();
@@ -120,6 +142,7 @@ void FYTablePrivate::InitFYGrid()
     F->setCell(CellProperty::Picture, 0, m_Col.mark, QVariant::fromValue(headPicture()));
     F->setCell(CellProperty::PictureAlignment, 0, m_Col.mark, int(qv::grid::CenterCenter));
     F->setOutlineCol(m_Col.name);
+    applyWffsLock();
     // Columns moved by the last layout took their hidden state along; it is set anew.
     for (int c = 0; c < kPlainCols; ++c)
         F->setColHidden(c, false);
@@ -155,19 +178,20 @@ void FYTablePrivate::AddClassCols(const qv::dao::Database &p_Work)
     int at = m_Col.sm;
     m_ClassColFirst = m_Col.fl + 1;
     m_ClassColLast = m_Col.fl + n;
-    for (; !rs.eof(); rs.moveNext(), ++at) {
-        F->setCols(F->cols() + 1);
-        F->setColPosition(F->cols() - 1, at);
-        F->setTextMatrix(0, at, qv::dao::text(rs.value(0)));
-        F->setColWidth(at, kClassColWidth);
-        F->setCell(CellProperty::Alignment, 0, at, int(qv::grid::CenterCenter));
-        F->setColAlignment(at, qv::grid::RightCenter);
-    }
+    for (; !rs.eof(); rs.moveNext(), ++at)
+        placeClassColumn(at, qv::dao::text(rs.value(0)));
     // The columns from the description on now stand behind the class columns.
-    m_Col.shiftAfter(m_ClassColLast);
-    for (int c : {m_Col.fl, m_Col.id, m_Col.qfClass, m_Col.flKey, m_Col.calcKey})
-        F->setColWidth(c, 0);
-    applyHiddenColumns();
+    shiftClassColumns();
+}
+
+void FYTablePrivate::placeClassColumn(int p_At, const QString &p_Name)
+{
+    F->setCols(F->cols() + 1);
+    F->setColPosition(F->cols() - 1, p_At);
+    F->setTextMatrix(0, p_At, p_Name);
+    F->setColWidth(p_At, kClassColWidth);
+    F->setCell(CellProperty::Alignment, 0, p_At, int(qv::grid::CenterCenter));
+    F->setColAlignment(p_At, qv::grid::RightCenter);
 }
 
 void FYTablePrivate::ShowRefMarks(int p_Row)

@@ -120,6 +120,7 @@ void FYTablePrivate::LoadFYList(const QString &p_QFClass)
 void FYTablePrivate::LoadFYList(const QString &p_QFClass, const qv::dao::Database &work)
 {
     const QString c = p_QFClass;
+    const Filling loading(m_Loading);
     m_MarkKeys.clear();
     // The mark choices and first rate values a load stores land together, before the calculation
     // reads the work database through its own handle.

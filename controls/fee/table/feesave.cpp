@@ -140,36 +140,44 @@ void FYTablePrivate::SaveFYList()
 
 void FYTablePrivate::SaveFYRow(int p_Row)
 {
-    const QString stored = F->textMatrix(p_Row, m_Col.flKey);
-    const qint64 id = storedID(F->textMatrix(p_Row, m_Col.id));
-    if (id == 0)
+    if (storedID(F->textMatrix(p_Row, m_Col.id)) == 0)
         return;
-    const QString key = rateKey(p_Row);
-    if (key.isEmpty())
-        return;
-
     const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
-    const QStringList formulaKeys = GetFormulaFLKeys(work);
-    const QString nodeClass = m_NodeID != 0 ? GetNodeFLClass(work) : QString();
-    const bool percentOrNone = stored.isEmpty() || stored.endsWith(QLatin1Char('%'));
-    const bool used = ClassUsesFL(work, m_CurQFClass, key);
-    ProjectRates values(work, m_WorkID);
-
     qv::dao::Transaction writes(work);
-    work.execute(QStringLiteral("UPDATE FY SET \"Key\"=?, Name=?, SM=?, Wffs=? WHERE WorkID=? AND ID=?"),
-                 {F->textMatrix(p_Row, m_Col.code), F->textMatrix(p_Row, m_Col.name), F->textMatrix(p_Row, m_Col.sm),
-                  F->textMatrix(p_Row, m_Col.wffs), m_WorkID, id});
-    // The rate value of the row in each rate column; the formula rates computed from it beside it.
-    const QList<int> columns = m_NodeID != 0 ? QList<int>{0} : rateColumns();
-    for (int c : columns) {
-        const int col = c == 0 ? m_Col.fl : c;
-        const QString rateClass = m_NodeID != 0 ? nodeClass : columnClass(c);
-        if (used || percentOrNone)
-            values.save(key, rateClass, F->textMatrix(p_Row, col), m_CurQFClass);
-        if (!formulaKeys.isEmpty() && (m_NodeID != 0 || !stored.isEmpty()))
-            SaveStarFL(values, formulaKeys, rateClass, col);
-    }
+    SaveFYRows(work, {p_Row});
     writes.commit();
+}
+
+void FYTablePrivate::SaveFYRows(const qv::dao::Database &p_Work, const QList<int> &p_Rows)
+{
+    const QStringList formulaKeys = GetFormulaFLKeys(p_Work);
+    const QString nodeClass = m_NodeID != 0 ? GetNodeFLClass(p_Work) : QString();
+    ProjectRates values(p_Work, m_WorkID);
+    for (int row : p_Rows) {
+        const qint64 id = storedID(F->textMatrix(row, m_Col.id));
+        if (id == 0)
+            continue;
+        // The row's own texts are kept whatever its rate; only its rate values need a key.
+        p_Work.execute(QStringLiteral("UPDATE FY SET \"Key\"=?, Name=?, SM=?, Wffs=? WHERE WorkID=? AND ID=?"),
+                       {F->textMatrix(row, m_Col.code), F->textMatrix(row, m_Col.name), F->textMatrix(row, m_Col.sm),
+                        F->textMatrix(row, m_Col.wffs), m_WorkID, id});
+        const QString key = rateKey(row);
+        if (key.isEmpty())
+            continue;
+        const QString stored = F->textMatrix(row, m_Col.flKey);
+        const bool percentOrNone = stored.isEmpty() || stored.endsWith(QLatin1Char('%'));
+        const bool used = ClassUsesFL(p_Work, m_CurQFClass, key);
+        // The rate value of the row in each rate column; the formula rates computed from it beside it.
+        const QList<int> columns = m_NodeID != 0 ? QList<int>{0} : rateColumns();
+        for (int c : columns) {
+            const int col = c == 0 ? m_Col.fl : c;
+            const QString rateClass = m_NodeID != 0 ? nodeClass : columnClass(c);
+            if (used || percentOrNone)
+                values.save(key, rateClass, F->textMatrix(row, col), m_CurQFClass);
+            if (!formulaKeys.isEmpty() && (m_NodeID != 0 || !stored.isEmpty()))
+                SaveStarFL(values, formulaKeys, rateClass, col);
+        }
+    }
 }
 
 void FYTablePrivate::SaveStarFL(ProjectRates &p_Rates, const QStringList &p_Keys, const QString &p_Class, int p_Col)

@@ -1,6 +1,6 @@
 // The tool bar of the fee table and the handlers of its children: the fee-class box, the rate
-// mark boxes, the tool "导入", the index grid's row change and the fee grid's reference marks.
-// Every handler runs guarded: a failure is shown to the user and goes no further.
+// mark boxes, the coefficient box, the tool "导入", the floating band and the index grid's row
+// change. Every handler runs guarded: a failure is shown to the user and goes no further.
 #include "fytableprivate.h"
 
 #include "fytablemessages.h"
@@ -61,10 +61,9 @@ void FYTablePrivate::buildToolBar()
         Tool &tool = main.addTool(QString::fromLatin1(t.name), t.kind, QString::fromUtf8(t.caption));
         tool.setDescription(QString::fromUtf8(t.description));
     }
-    Tool &coe = main.tool(QStringLiteral("Edit_Coe"));
-    coe.setWidth(60);
-    // The coefficient is shown; typing a new one comes with the recalculation of the rates.
-    coe.setEnabled(false);
+    main.tool(QStringLiteral("Edit_Coe")).setWidth(60);
+    bar->addBand(kFloatBand, qv::bar::Band::Kind::Floating, QStringLiteral("费率设置"))
+        .addTool(kFloatTool, Tool::Kind::Widget);
 
     QObject::connect(bar, &qv::bar::Bar::comboChange, q, [this](Tool *tool) { comboChange(tool); });
     QObject::connect(bar, &qv::bar::Bar::toolClick, q, [this](Tool *tool) { toolClick(tool); });
@@ -76,17 +75,28 @@ void FYTablePrivate::buildToolBar()
                 cancel = true;
         },
         Qt::DirectConnection);
+    QObject::connect(bar, &qv::bar::Bar::textKeyDown, q, [this](Tool *tool, int keyCode, int) {
+        if (tool && tool->name() == QLatin1String("Edit_Coe") && keyCode == 13)
+            guarded(QStringLiteral("按系数调整费率"), [this, tool] { coeEntered(tool); });
+    });
+    QObject::connect(bar, &qv::bar::Bar::bandClose, q, [this](qv::bar::Band *band) { floatBandClosed(band); });
     QObject::connect(FIndex, &qv::grid::Grid::afterRowColChange, q,
                      [this](int oldRow, int, int newRow, int) { indexRowChanged(oldRow, newRow); });
-    QObject::connect(F, &qv::grid::Grid::afterRowColChange, q, [this](int oldRow, int, int newRow, int) {
-        if (m_AddingCols || newRow == oldRow || newRow < 1)
-            return;
-        guarded(QStringLiteral("标记计算式引用的行"), [this, newRow] { ShowRefMarks(newRow); });
-    });
+    connectGridHandlers();
+}
+
+void FYTablePrivate::hideFloatForm()
+{
+    qv::bar::Band *band = bar->findBand(kFloatBand);
+    if (band && band->isVisible()) {
+        band->setVisible(false);
+        bar->recalcLayout();
+    }
 }
 
 void FYTablePrivate::removeRateTools()
 {
+    hideFloatForm();
     qv::bar::Band &main = bar->band(kMain);
     while (main.count() > kFixedTools)
         main.removeTool(main.count() - 1);
@@ -119,6 +129,8 @@ void FYTablePrivate::toolClick(Tool *p_Tool)
     if (p_Tool->name() == QLatin1String("Edit_CallFL")) {
         emit q->CallFL();
         emit q->AfterEdit();
+    } else if (p_Tool->name() == kPatFLButton) {
+        guarded(QStringLiteral("打开费率设置"), [this] { ShowPatFLForm(); });
     }
 }
 

@@ -1,19 +1,16 @@
 #include "formularates.h"
 
-#include "fytableprivate.h"
-
 #include "fyrate.h"
 #include "wffstext.h"
 
-#include "dao/rowreader.h"
 #include "foundation/evalexpression.h"
 #include "foundation/numbers.h"
-#include "grid/grid.h"
 
 #include <QHash>
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv::fytable {
 
@@ -23,7 +20,7 @@ namespace {
 struct Frame
 {
     int row = 0;
-    QStringList operands;
+    QList<qv::fee::WffsOperand> operands;
     QStringList values;
     bool onLoop = false;
 };
@@ -36,13 +33,24 @@ QString operandValue(const QString &p_Rate)
     return qv::NumberText(qv::Val(p_Rate) * 100);
 }
 
+// The formula with each operand replaced where it stands, a negative value as "(0" value ")".
 QString formulaResult(const Frame &p_Frame, const QString &p_Formula)
 {
-    QString text = p_Formula;
-    for (qsizetype i = 0; i < p_Frame.operands.size(); ++i)
-        text = qv::fee::ReplaceRef(text, p_Frame.operands[i], p_Frame.values[i]);
+    QString text;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < p_Frame.operands.size(); ++i) {
+        const qv::fee::WffsOperand &o = p_Frame.operands[i];
+        const QString &v = p_Frame.values[i];
+        text += QStringView(p_Formula).mid(at, o.start - at);
+        text += v.startsWith(QLatin1Char('-')) ? QLatin1String("(0") + v + QLatin1Char(')') : v;
+        at = o.start + o.length;
+    }
+    text += QStringView(p_Formula).mid(at);
+    text.remove(QChar(0xFF08)).remove(QChar(0xFF09)); // full-width brackets only delimit operands
+    if (text.startsWith(QLatin1Char('-')))
+        text.prepend(QLatin1Char('0'));
     const double x = qv::EvalExpression(text);
-    if (x == 0)
+    if (x == 0 || !std::isfinite(x))
         return QString();
     return qv::fee::FormatFL(qv::NumberText(x), 3, false) + QLatin1Char('%');
 }
@@ -56,6 +64,13 @@ QStringList CalcFormulaRates(const QStringList &p_Codes, const QStringList &p_Fo
     for (int r = 0; r < n; ++r)
         if (!firstRow.contains(p_Codes[r]))
             firstRow.insert(p_Codes[r], r);
+    // The row an operand names: the code as written, else the code inside its brackets.
+    auto rowOf = [&](const QString &p_Operand) -> int {
+        auto found = firstRow.constFind(p_Operand);
+        if (found == firstRow.constEnd())
+            found = firstRow.constFind(qv::fee::StripKeyBrackets(p_Operand));
+        return found == firstRow.constEnd() ? -1 : *found;
+    };
 
     // Walked with an explicit stack, so a long chain of formula rates needs no deep recursion.
     QList<bool> active(n, false);
@@ -70,9 +85,10 @@ QStringList CalcFormulaRates(const QStringList &p_Codes, const QStringList &p_Fo
             const QString &formula = p_Formulas[row];
             if (formula.isEmpty())
                 return false;
-            Frame f{row, qv::fee::SplitWffs(formula), {}, false};
-            if (f.operands.contains(p_Codes[row]))
-                return false;
+            Frame f{row, qv::fee::SplitWffsOperands(formula), {}, false};
+            for (const qv::fee::WffsOperand &o : std::as_const(f.operands))
+                if (o.length > 0 && rowOf(formula.mid(o.start, o.length)) == row)
+                    return false;
             active[row] = true;
             stack.append(f);
             return true;
@@ -86,12 +102,19 @@ QStringList CalcFormulaRates(const QStringList &p_Codes, const QStringList &p_Fo
                 resultReady = false;
             }
             if (top.values.size() < top.operands.size()) {
-                const auto ref = firstRow.constFind(top.operands[top.values.size()]);
-                if (ref == firstRow.constEnd()) {
-                    top.values.append(QStringLiteral("0"));
+                const qv::fee::WffsOperand &o = top.operands[top.values.size()];
+                const QString operand = p_Formulas[top.row].mid(o.start, o.length);
+                const int row = operand.isEmpty() ? -1 : rowOf(operand);
+                if (row < 0) {
+                    // A number keeps its value; a code no row has counts 0.
+                    if (operand.isEmpty())
+                        top.values.append(QString());
+                    else if (qv::fee::IsReferenceOperand(operand))
+                        top.values.append(QStringLiteral("0"));
+                    else
+                        top.values.append(qv::NumberText(qv::Val(operand)));
                     continue;
                 }
-                const int row = *ref;
                 if (p_Cells[row] != kPendingRate) {
                     top.values.append(operandValue(p_Cells[row]));
                     continue;
@@ -123,74 +146,6 @@ QStringList CalcFormulaRates(const QStringList &p_Codes, const QStringList &p_Fo
         }
     }
     return p_Cells;
-}
-
-} // namespace qv::fytable
-
-// ---------------------------------------------------------------- the fee grid's formula rates
-
-namespace qv::fytable {
-
-namespace {
-
-bool isFormulaRate(const QString &p_Stored) { return p_Stored.endsWith(QLatin1Char('*')); }
-
-} // namespace
-
-QList<int> FYTablePrivate::formulaRateColumns() const
-{
-    if (m_NodeID != 0)
-        return {m_Col.fl};
-    QList<int> columns = rateColumns();
-    if (columns == QList<int>{0})
-        columns = {m_Col.fl};
-    return columns;
-}
-
-bool FYTablePrivate::MarkFormulaFL()
-{
-    QList<int> formulaRows;
-    for (int r = 1; r <= lastRow(); ++r)
-        if (isFormulaRate(F->textMatrix(r, m_Col.flKey)))
-            formulaRows << r;
-    if (formulaRows.isEmpty())
-        return false;
-    for (int r : std::as_const(formulaRows))
-        for (int c : formulaRateColumns())
-            F->setTextMatrix(r, c, kPendingRate);
-    return true;
-}
-
-void FYTablePrivate::CalcFormulaFL()
-{
-    QStringList codes, formulas;
-    for (int r = 1; r <= lastRow(); ++r) {
-        codes << F->textMatrix(r, m_Col.code);
-        formulas << F->textMatrix(r, m_Col.wffs);
-    }
-    for (int c : formulaRateColumns()) {
-        QStringList cells;
-        for (int r = 1; r <= lastRow(); ++r)
-            cells << F->textMatrix(r, c);
-        const QStringList computed = CalcFormulaRates(codes, formulas, cells);
-        for (int r = 1; r <= lastRow(); ++r)
-            if (computed[r - 1] != cells[r - 1])
-                F->setTextMatrix(r, c, computed[r - 1]);
-    }
-}
-
-QStringList FYTablePrivate::GetFormulaFLKeys(const qv::dao::Database &p_Work) const
-{
-    QStringList keys;
-    qv::dao::RowReader rows(p_Work,
-                            QStringLiteral("SELECT FL FROM FY WHERE QFClass=? AND WorkID=? AND NodeID=? ORDER BY rowid"),
-                            {m_CurQFClass, m_WorkID, m_FYNodeID});
-    while (rows.next()) {
-        const QString fl = rows.text(0);
-        if (isFormulaRate(fl))
-            keys << fl;
-    }
-    return keys;
 }
 
 } // namespace qv::fytable

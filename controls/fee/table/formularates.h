@@ -14,11 +14,12 @@ inline const QString kPendingRate = QStringLiteral("...");
 
 // The rate column with every "..." cell computed: p_Codes, p_Formulas and p_Cells hold each
 // fee row's code, formula and cell in this column, row 1 at index 0. An operand of a formula
-// is the rate of the first row whose code equals it (a cell still "..." is computed first), a
-// rate "x%" counting x and any other text its number times 100; an operand no row has counts 0.
-// The operands are replaced in order, each at its first place (ReplaceRef), the text evaluated,
-// and the cell becomes the result formatted with 3 decimals and "%", or "" for 0. A cell whose
-// formula is empty or names its own row, and every cell on a loop of formula rates, keeps "...".
+// is the rate of the first row whose code equals it, as written or inside its "[" "]" (a cell
+// still "..." is computed first), a rate "x%" counting x and any other text its number times
+// 100; a number that is no row's code keeps its value, any other operand counts 0. Each operand
+// is replaced where it stands, the text evaluated, and the cell becomes the result formatted with
+// 3 decimals and "%", or "" for 0. A cell whose formula is empty or names its own row, and every
+// cell on a loop of formula rates, keeps "...".
 // Lists of different lengths are read up to the shortest. Never fails.
 QVFYTABLE_EXPORT QStringList CalcFormulaRates(const QStringList &p_Codes, const QStringList &p_Formulas,
                                               QStringList p_Cells);

@@ -7,6 +7,8 @@
 #include "feecolumns.h"
 #include "qv_fytable.h"
 
+#include <QHash>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,7 @@ namespace qv::dao {
 class Database;
 }
 namespace qv::bar {
+class Band;
 class Tool;
 }
 
@@ -25,6 +28,20 @@ namespace qv::fytable {
 
 class MarkRates;
 class ProjectRates;
+
+// The button of band "Main" that opens the particular-rate form of the current row.
+inline const QString kPatFLButton = QStringLiteral("tPatFLVar");
+// The floating band that hosts the particular-rate form, and its tool.
+inline const QString kFloatBand = QStringLiteral("FloatForm");
+inline const QString kFloatTool = QStringLiteral("frmFloat");
+
+// A rate cell of a fee row as the rate commands fill and store it: its column and the project
+// class its value belongs to.
+struct RateCell
+{
+    int col = 0;
+    QString cls;
+};
 
 class QVFYTABLE_EXPORT FYTablePrivate
 {
@@ -57,12 +74,19 @@ public:
     bool m_HideCoeComboBox = false;
     FeeColumns m_Col;
     short m_WffsLocked = 0;
+    // True while a list is loaded: the grid's row changes are the load's own.
+    bool m_Loading = false;
     int markCount() const { return int(m_MarkKeys.size()); }
 
     // --- grid layout
     void SetColNumbers();
     void InitFYGrid();
     void AddClassCols(const qv::dao::Database &p_Work);
+    // A class column titled p_Name at column p_At, the columns from there on one place right.
+    void placeClassColumn(int p_At, const QString &p_Name);
+    // The column numbers from the description on placed behind the class columns (the layout
+    // without classes when there are none), the rate column and the hidden ones given width 0.
+    void shiftClassColumns();
     // Hides the columns the host asked to hide (HideCol_Wffs, HideCol_End) where they now stand.
     void applyHiddenColumns();
     bool m_HideWffs = false;
@@ -75,6 +99,11 @@ public:
     QList<int> rateColumns() const;
     // The class a rate column stands for: its title; "" for the plain rate column.
     QString columnClass(int p_Col) const;
+    // The class columns with their classes, or the rate column under "" when the grid has none.
+    QList<RateCell> classRateCells() const;
+    // Row p_Row, or the current row for 0, as a fee row. Errors: std::out_of_range naming
+    // p_Member when it is none.
+    int feeRow(int p_Row, const char *p_Member) const;
 
     // --- fee-class index grid
     // The loads take the work database their caller opened, so one load opens it once.
@@ -117,6 +146,8 @@ public:
     void SaveFY_One(int p_StartRow, int p_EndRow, const QString &p_QFClass, const qv::dao::Database &p_Work);
     void SaveFYList();
     void SaveFYRow(int p_Row);
+    // SaveFYRow of each of p_Rows on the open database, inside the caller's transaction.
+    void SaveFYRows(const qv::dao::Database &p_Work, const QList<int> &p_Rows);
     // Adds row p_Row of the grid to FY with that fee class, Code and CalcKey; returns its ID.
     qint64 insertFYRow(const qv::dao::Database &p_Work, bool p_HasLevel, int p_Row, const QString &p_QFClass, int p_Code,
                        const QString &p_CalcKey) const;
@@ -132,6 +163,27 @@ public:
     bool MarkFormulaFL();
     void CalcFormulaFL();
     QStringList GetFormulaFLKeys(const qv::dao::Database &p_Work) const;
+    // Marks the formula rates and computes them when there are any.
+    void refreshFormulaRates();
+
+    // --- particular rates: interpolated and chosen by value
+    // A computed rate as a rate cell shows it: 3 decimals and "%", "" for 0.
+    static QString shownRate(double p_Rate);
+    void AnalyzInterPolating(const QString &p_Text, const QString &p_Class, int p_Row, const QString &p_ListText);
+    void AnalyzOnePatFL(const QString &p_Text, const QString &p_Class, int p_Col, int p_Row, const QString &p_ListText,
+                        MarkRates &p_Standard);
+    void AnalyzeGFLCoe(const QString &p_Text, const QString &p_Class, int p_ChkTag);
+    void AnalyzOneGFLCoe(const QString &p_Text, const QString &p_Class, int p_ChkTag, int p_Col, int p_Row,
+                         MarkRates &p_Standard);
+    // Stores the rate cells of row p_Row a particular-rate command filled, with the formula rates
+    // beside them, in one transaction: each class column under its class, the rate column under
+    // "" without class columns, or under the node's class for a node's list.
+    void storeRowRates(int p_Row);
+    // Every rate of the list looked up again and multiplied by p_Coe, stored, and the list
+    // recalculated or its rows saved.
+    void RecalcRatesByCoe(short p_ClassMode, double p_Coe);
+    // Enter in the coefficient box: the typed coefficient stored for the work and applied.
+    void coeEntered(qv::bar::Tool *p_Tool);
 
     // --- layout, rate-file binding, node class
     void Resize();
@@ -142,6 +194,67 @@ public:
     bool ClassUsesFL(const qv::dao::Database &p_Work, const QString &p_QFClass, const QString &p_FL) const;
     QString GetNodeFLClass() const;
     QString GetNodeFLClass(const qv::dao::Database &p_Work) const;
+
+    // --- editing the fee grid
+    void connectGridHandlers();
+    // The edit commit of cell (p_Row, p_Col) after the user typed into it.
+    void commitEdit(int p_Row, int p_Col);
+    // A typed rate with "%" appended, unless it has one, is empty, or the row's stored rate is a
+    // plain number.
+    QString typedRate(int p_Row, const QString &p_Text) const;
+    void cellChanged(int p_OldRow, int p_NewRow);
+    // Editing on, except in the formula column while it is locked.
+    void applyWffsLock();
+    void unlockPrompt();
+
+    // --- rate tools of the current row
+    void ShowRowFLTools(qint64 p_ID);
+    // Hides the floating band "FloatForm" with the particular-rate form.
+    void hideFloatForm();
+    // The choices the fee list shown stored in FY_Mark, by mark key in the database's compare form.
+    QHash<QString, QString> storedMarkChoices(const qv::dao::Database &p_Work) const;
+    // The rate tools replaced by one box per mark of m_MarkKeys that the standard defines, each
+    // with its stored choice; p_Width as addMarkBox takes it.
+    void addMarkBoxes(const qv::dao::Database &p_Work, MarkRates &p_Rates, int p_Width);
+    // Adds mark box "A" p_Index to band "Main" with the entries of p_WithItem and p_Choice chosen
+    // (the first entry when it is none of them); p_Width in twips, 0 for the width of
+    // GetComboWidth over the widest entry so far, which p_Widest carries from box to box.
+    void addMarkBox(int p_Index, const QString &p_ShortName, const QString &p_WithItem, const QString &p_Choice,
+                    int p_Width, int &p_Widest);
+
+    // --- rows and blocks of cells
+    // p_Text into the selection (formula-rate rows left out), the rows stored in one transaction,
+    // the formula rates refreshed first, the amounts recalculated where they are shown.
+    void fillSelection(const QString &p_Text);
+    // The amount column is calculated: a list without project classes, or a node's list.
+    bool amountsShown() const;
+    void FillSelText();
+    void ClearSelText();
+    void AddRow();
+    void DelRow();
+
+    // --- project-class rate columns
+    bool inClassColumns(int p_Col) const;
+    // The name of a new class the user typed into the class dialog; "" when cancelled.
+    QString askClassName();
+    // Inserts the column of the new class p_Name at p_At and raises EditClass.
+    void insertClassColumn(int p_At, const QString &p_Name);
+    void AddItemCol();
+    void InsertItemCol();
+    void DeleteItemCol();
+    void FillClassColFromClass();
+
+    // --- standard fee items
+    void AddStandarItems();
+    // Inserts an empty fee row at p_Row with the outline level and fee class of the row below it
+    // (of the list shown for a row after the last); nothing is stored.
+    void insertFeeRow(int p_Row);
+
+    // --- the particular-rate form in the floating band
+    void ShowPatFLForm();
+    void floatBandClosed(qv::bar::Band *p_Band);
+    void controlLostFocus();
+    QRect m_FloatRect;
 
     // --- tool bar
     void buildToolBar();

@@ -1,5 +1,7 @@
 #include "markrates.h"
 
+#include "raterules.h"
+
 #include "storedvalue.h"
 
 #include "dao/rowreader.h"
@@ -66,7 +68,8 @@ const QList<MarkRates::Candidate> &MarkRates::candidates(qint64 p_RateID)
                               QStringLiteral("SELECT Class, Ruler, \"Value\" FROM FY_FL_Value WHERE FLID=? ORDER BY rowid"),
                               {p_RateID});
     while (values.next())
-        rows.append({values.isNull(0) ? QString() : NoCaseKey(values.text(0)), values.text(1), values.text(2)});
+        rows.append({values.isNull(0) ? QString() : NoCaseKey(values.text(0)), values.isNull(0), values.text(1),
+                     values.text(2)});
     return *m_candidates.insert(p_RateID, rows);
 }
 
@@ -122,6 +125,60 @@ std::optional<MarkDefinition> MarkRates::mark(const QString &p_MarkKey)
     if (found == m_marks.constEnd())
         return std::nullopt;
     return *found;
+}
+
+qint64 MarkRates::rateID(const QString &p_Key)
+{
+    const QList<qint64> &ids = rateIDs(p_Key);
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+QList<RateValueRow> MarkRates::valueRows(qint64 p_RateID, const QString &p_Class)
+{
+    QList<RateValueRow> rows;
+    const QString wanted = NoCaseKey(p_Class);
+    for (const Candidate &c : candidates(p_RateID))
+        if (!c.classNull && c.projectClass == wanted)
+            rows.append({c.ruler, c.value});
+    return rows;
+}
+
+qint64 MarkRates::listID(qint64 p_RateID, const QString &p_ListText)
+{
+    if (!m_db.hasTable(QStringLiteral("FL_List")))
+        return 0;
+    qv::dao::RowReader list(m_db,
+                            QStringLiteral("SELECT ID FROM FL_List WHERE FLID=? AND ListText=? ORDER BY rowid LIMIT 1"),
+                            {p_RateID, p_ListText});
+    return list.next() ? list.integer(0) : 0;
+}
+
+void MarkRates::readParticular()
+{
+    if (m_particularRead)
+        return;
+    qv::dao::RowReader rows(m_db, QStringLiteral("SELECT Class, \"Key\", Coe FROM PatCoe ORDER BY rowid"));
+    while (rows.next()) {
+        if (rows.isNull(0))
+            continue;
+        QHash<QString, QString> &coes = m_particular[NoCaseKey(rows.text(0))];
+        const QString key = rows.isNull(1) ? QString() : NoCaseKey(rows.text(1));
+        if (!rows.isNull(1) && !coes.contains(key))
+            coes.insert(key, rows.text(2));
+    }
+    m_particularRead = true;
+}
+
+bool MarkRates::isParticular(const QString &p_Key)
+{
+    readParticular();
+    return m_particular.contains(NoCaseKey(p_Key));
+}
+
+QString MarkRates::particularCoe(const QString &p_Key, const QString &p_CoeKey)
+{
+    readParticular();
+    return m_particular.value(NoCaseKey(p_Key)).value(NoCaseKey(p_CoeKey));
 }
 
 } // namespace qv::fytable

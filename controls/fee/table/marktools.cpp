@@ -65,45 +65,58 @@ void FYTablePrivate::LoadMarkTools(const QString &p_QFClass, const qv::dao::Data
         }
     }
 
-    removeRateTools();
-    QHash<QString, QString> stored;
-    {
-        qv::dao::RowReader choices(p_Work,
-                                   QStringLiteral("SELECT MarkKey, \"Value\" FROM FY_Mark WHERE WorkID=? AND QFClass=? "
-                                                  "ORDER BY rowid"),
-                                   {m_WorkID, m_CurQFClass});
-        while (choices.next()) {
-            const QString key = qv::fee::NoCaseKey(choices.text(0));
-            if (!choices.isNull(0) && !stored.contains(key))
-                stored.insert(key, choices.text(1));
-        }
-    }
-    qv::bar::Band &main = bar->band(kMain);
-    for (int i = 1; i <= markCount(); ++i) {
-        const QString key = m_MarkKeys[i - 1];
-        const std::optional<MarkDefinition> mark = p_Rates.mark(key);
-        // A mark the standard does not define keeps its place in the list but gets no box.
-        if (!mark)
-            continue;
-        qv::bar::Tool &box = main.addTool(markBoxName(i), qv::bar::Tool::Kind::Combo, mark->shortName);
-        box.setId(100 + i);
-        box.setWidth(kMarkBoxWidth / 15);
-        const QString choice = stored.value(qv::fee::NoCaseKey(key));
-        const QChar sep(QLatin1Char('|'));
-        const int n = qv::GetStrItemCount(mark->withItem, sep);
-        int chosen = 0;
-        for (int e = 1; e <= n; ++e) {
-            const QString entry = qv::GetStrItem(mark->withItem, sep, e);
-            box.addEntry(entry);
-            if (entry == choice)
-                chosen = e - 1;
-        }
-        if (n > 0)
-            box.setListIndex(chosen);
-    }
+    addMarkBoxes(p_Work, p_Rates, kMarkBoxWidth);
     SaveFYMark(p_Work);
     p_Rates.readChosenMarks(p_Work, m_WorkID, m_CurQFClass);
     bar->recalcLayout();
+}
+
+QHash<QString, QString> FYTablePrivate::storedMarkChoices(const qv::dao::Database &p_Work) const
+{
+    QHash<QString, QString> stored;
+    qv::dao::RowReader choices(p_Work,
+                               QStringLiteral("SELECT MarkKey, \"Value\" FROM FY_Mark WHERE WorkID=? AND QFClass=? "
+                                              "ORDER BY rowid"),
+                               {m_WorkID, m_CurQFClass});
+    while (choices.next()) {
+        const QString key = qv::fee::NoCaseKey(choices.text(0));
+        if (!choices.isNull(0) && !stored.contains(key))
+            stored.insert(key, choices.text(1));
+    }
+    return stored;
+}
+
+void FYTablePrivate::addMarkBoxes(const qv::dao::Database &p_Work, MarkRates &p_Rates, int p_Width)
+{
+    removeRateTools();
+    const QHash<QString, QString> stored = storedMarkChoices(p_Work);
+    int widest = 0;
+    for (int i = 1; i <= markCount(); ++i) {
+        const QString key = m_MarkKeys[i - 1];
+        // A mark the standard does not define keeps its place in the list but gets no box.
+        if (const std::optional<MarkDefinition> mark = p_Rates.mark(key))
+            addMarkBox(i, mark->shortName, mark->withItem, stored.value(qv::fee::NoCaseKey(key)), p_Width, widest);
+    }
+}
+
+void FYTablePrivate::addMarkBox(int p_Index, const QString &p_ShortName, const QString &p_WithItem, const QString &p_Choice,
+                                int p_Width, int &p_Widest)
+{
+    qv::bar::Tool &box = bar->band(kMain).addTool(markBoxName(p_Index), qv::bar::Tool::Kind::Combo, p_ShortName);
+    box.setId(100 + p_Index);
+    const QChar sep(QLatin1Char('|'));
+    const int n = qv::GetStrItemCount(p_WithItem, sep);
+    int chosen = 0;
+    for (int e = 1; e <= n; ++e) {
+        const QString entry = qv::GetStrItem(p_WithItem, sep, e);
+        box.addEntry(entry);
+        if (entry == p_Choice)
+            chosen = e - 1;
+        p_Widest = std::max(p_Widest, GetTextWidth(entry));
+    }
+    box.setWidth((p_Width > 0 ? p_Width : GetComboWidth(p_Widest)) / 15);
+    if (n > 0)
+        box.setListIndex(chosen);
 }
 
 void FYTablePrivate::SaveFYMark(const qv::dao::Database &p_Work)

@@ -7,7 +7,10 @@
 #include "com/dispatch.h"
 #include "com/registry.h"
 #include "foundation/gridsetup.h"
+#include "foundation/numbers.h"
 #include "grid/grid.h"
+
+#include <stdexcept>
 
 using namespace qv::com;
 
@@ -28,7 +31,7 @@ Qv_FYTable::Qv_FYTable(QWidget *parent) : Control(parent), d(std::make_unique<FY
     d->F->setObjectName(QStringLiteral("F"));
     d->FIndex->setObjectName(QStringLiteral("FIndex"));
     d->bar->setObjectName(QStringLiteral("bar"));
-    // The grids of the design: a single border, editing off until edits are committed.
+    // The grids of the design: the fee grid with a single border, editable from its layout on.
     qv::InitGrid(*d->F, true, false);
     qv::InitGrid(*d->FIndex, false, false);
     d->FIndex->hide();
@@ -40,6 +43,8 @@ Qv_FYTable::Qv_FYTable(QWidget *parent) : Control(parent), d(std::make_unique<FY
 Qv_FYTable::~Qv_FYTable() = default;
 
 void Qv_FYTable::resizeControl() { d->Resize(); }
+
+void Qv_FYTable::lostFocus() { d->controlLostFocus(); }
 
 void Qv_FYTable::SetWorkID(short p_WorkID) { d->m_WorkID = p_WorkID; }
 void Qv_FYTable::SetWorkDBFullName(const QString &p_FullName) { d->m_WorkDBFullName = p_FullName; }
@@ -121,6 +126,103 @@ void Qv_FYTable::HideCol_Wffs()
 
 void Qv_FYTable::Resize() { d->Resize(); }
 
+void Qv_FYTable::AnalyzInterPolating(QString &p_Text, QString &p_Class, short &p_Row, QString &p_ListText)
+{
+    const WaitCursor wait;
+    d->AnalyzInterPolating(p_Text, p_Class, p_Row, p_ListText);
+}
+
+void Qv_FYTable::AnalyzOnePatFL(QString &p_Text, QString &p_Class, short &p_Col, short &p_Row, QString &p_ListText)
+{
+    const int row = d->feeRow(p_Row, "AnalyzOnePatFL");
+    const int col = p_Col == 0 ? d->m_Col.fl : p_Col;
+    if (col < 0 || col >= d->F->cols())
+        throw std::out_of_range(
+            QStringLiteral("fee table AnalyzOnePatFL: column %1 is outside the grid").arg(p_Col).toStdString());
+    MarkRates standard(d->m_FLFullName);
+    d->AnalyzOnePatFL(p_Text, p_Class, col, row, p_ListText, standard);
+}
+
+void Qv_FYTable::AnalyzeGFLCoe(QString &p_Text, QString &p_Class, short &p_ChkTag)
+{
+    const WaitCursor wait;
+    d->AnalyzeGFLCoe(p_Text, p_Class, p_ChkTag);
+}
+
+void Qv_FYTable::AddItemCol() { d->AddItemCol(); }
+void Qv_FYTable::InsertItemCol() { d->InsertItemCol(); }
+void Qv_FYTable::DeleteItemCol() { d->DeleteItemCol(); }
+void Qv_FYTable::AddStandarItems() { d->AddStandarItems(); }
+
+short Qv_FYTable::GetCols() const { return short(d->F->cols() - 1); }
+short Qv_FYTable::GetRows() const { return short(d->lastRow()); }
+QString Qv_FYTable::GetCellText(short &p_Row, short &p_Col) const { return d->F->textMatrix(p_Row, p_Col); }
+void Qv_FYTable::SetCellText(short &p_Row, short &p_Col, QString &p_Value) { d->F->setTextMatrix(p_Row, p_Col, p_Value); }
+
+double Qv_FYTable::GetPriceByKey(QString &p_Key) const
+{
+    for (int r = 1; r <= d->lastRow(); ++r)
+        if (d->F->textMatrix(r, d->m_Col.code) == p_Key)
+            return qv::Val(d->F->textMatrix(r, d->m_Col.price));
+    return 0;
+}
+
+QVariant Qv_FYTable::GetPriceByCalcKey(QString &p_Key) const
+{
+    const std::optional<double> price = d->priceByCalcKey(p_Key);
+    return price ? QVariant(*price) : QVariant();
+}
+
+QString Qv_FYTable::GetFLByCalcKey(QString &p_Key) const
+{
+    for (int r = 1; r <= d->lastRow(); ++r)
+        if (d->F->textMatrix(r, d->m_Col.calcKey) == p_Key)
+            return d->F->textMatrix(r, d->m_Col.fl);
+    return QString();
+}
+
+QString Qv_FYTable::GetFLByKey(QString &p_Key) const
+{
+    for (int r = 1; r <= d->lastRow(); ++r)
+        if (d->F->textMatrix(r, d->m_Col.code) == p_Key)
+            return d->F->textMatrix(r, d->m_Col.fl);
+    return QString();
+}
+
+QVariant Qv_FYTable::GetFLKeyArray(QStringList &p_arrKey, QList<double> &p_arrPrice) const
+{
+    const int rows = d->F->rows();
+    p_arrKey = QStringList(rows);
+    p_arrPrice = QList<double>(rows, 0.0);
+    for (int r = 1; r < rows; ++r) {
+        p_arrKey[r] = d->F->textMatrix(r, d->m_Col.fl);
+        p_arrPrice[r] = qv::Val(d->F->textMatrix(r, d->m_Col.price));
+    }
+    return QVariant();
+}
+
+void Qv_FYTable::ClearRows()
+{
+    d->F->finishEdit();
+    d->F->setRows(1);
+}
+
+void Qv_FYTable::FillSelText()
+{
+    const WaitCursor wait;
+    d->FillSelText();
+}
+
+void Qv_FYTable::ClearSelText() { d->ClearSelText(); }
+
+void Qv_FYTable::AddRow()
+{
+    const WaitCursor wait;
+    d->AddRow();
+}
+
+void Qv_FYTable::DelRow() { d->DelRow(); }
+
 qv::grid::Grid *Qv_FYTable::grid() const { return d->F; }
 qv::grid::Grid *Qv_FYTable::indexGrid() const { return d->FIndex; }
 qv::bar::Bar *Qv_FYTable::toolBar() const { return d->bar; }
@@ -150,8 +252,32 @@ DispatchTable Qv_FYTable::dispatchTable()
         .method(0x600303B9, QStringLiteral("CalcFY"), &Qv_FYTable::CalcFY)
         .method(0x600303BA, QStringLiteral("CalcFY_One"), &Qv_FYTable::CalcFY_One)
         .method(0x600304FE, QStringLiteral("Resize"), &Qv_FYTable::Resize)
+        .method(0x60030399, QStringLiteral("AddItemCol"), &Qv_FYTable::AddItemCol)
+        .method(0x6003039A, QStringLiteral("InsertItemCol"), &Qv_FYTable::InsertItemCol)
+        .method(0x6003039B, QStringLiteral("DeleteItemCol"), &Qv_FYTable::DeleteItemCol)
+        .method(0x6003039C, QStringLiteral("GetCols"), &Qv_FYTable::GetCols)
+        .method(0x6003039D, QStringLiteral("GetRows"), &Qv_FYTable::GetRows)
+        .method(0x6003039E, QStringLiteral("GetCellText"), &Qv_FYTable::GetCellText)
+        .method(0x6003039F, QStringLiteral("SetCellText"), &Qv_FYTable::SetCellText)
+        .method(0x600303A0, QStringLiteral("GetPriceByKey"), &Qv_FYTable::GetPriceByKey)
+        .method(0x600303A1, QStringLiteral("ClearRows"), &Qv_FYTable::ClearRows)
+        .method(0x600303A2, QStringLiteral("FillSelText"), &Qv_FYTable::FillSelText)
+        .method(0x600303A3, QStringLiteral("ClearSelText"), &Qv_FYTable::ClearSelText)
+        .method(0x600303A4, QStringLiteral("AddRow"), &Qv_FYTable::AddRow)
+        .method(0x600303A5, QStringLiteral("DelRow"), &Qv_FYTable::DelRow)
+        .method(0x600303A6, QStringLiteral("GetPriceByCalcKey"), &Qv_FYTable::GetPriceByCalcKey)
+        .method(0x60030435, QStringLiteral("GetFLByCalcKey"), &Qv_FYTable::GetFLByCalcKey)
+        .method(0x60030436, QStringLiteral("GetFLByKey"), &Qv_FYTable::GetFLByKey)
+        .method(0x600303A7, QStringLiteral("GetFLKeyArray"), &Qv_FYTable::GetFLKeyArray)
+        .method(0x600303C3, QStringLiteral("AnalyzInterPolating"), &Qv_FYTable::AnalyzInterPolating,
+                {short(0), QString()})
+        .method(0x600303C4, QStringLiteral("AnalyzOnePatFL"), &Qv_FYTable::AnalyzOnePatFL,
+                {QString(), short(0), short(0), QString()})
+        .method(0x600303CF, QStringLiteral("AnalyzeGFLCoe"), &Qv_FYTable::AnalyzeGFLCoe)
+        .method(0x600304BE, QStringLiteral("AddStandarItems"), &Qv_FYTable::AddStandarItems)
         .event(1, QStringLiteral("CallFL"), &Qv_FYTable::CallFL)
         .event(2, QStringLiteral("AfterEdit"), &Qv_FYTable::AfterEdit)
+        .event(3, QStringLiteral("EditClass"), &Qv_FYTable::EditClass)
         .event(4, QStringLiteral("ReCalc"), &Qv_FYTable::ReCalc)
         .event(5, QStringLiteral("ChangeQFClass"), &Qv_FYTable::ChangeQFClass)
         .table();

@@ -88,6 +88,74 @@ public:
     // Places the tool bar, the fee grid and the index grid inside the control. Never fails.
     void Resize();
 
+    // Particular rates of fee row p_Row (0: the current row), as the particular-rate form hands
+    // them: the figure p_Text interpolated over the rate standard's points of the row's rate (the
+    // series of list entry p_ListText, when the rate has a choice list) into every class column,
+    // or into the rate column of a node's list for class p_Class; the formula rates refreshed, the
+    // row's rate values stored, AfterEdit raised. A rate the standard does not have, or no point
+    // of it, leaves the cells as they are.
+    // Errors: std::out_of_range for a row that is no fee row; dao::DaoError naming the rate
+    // standard or the work database (nothing is stored then).
+    void AnalyzInterPolating(QString &p_Text, QString &p_Class, short &p_Row, QString &p_ListText);
+    // The interpolated rate of the values of project class p_Class into cell (p_Row, p_Col) only
+    // (0: the current row, the rate column); nothing is stored, no event raised.
+    // Errors: as AnalyzInterPolating; std::out_of_range for a column outside the grid.
+    void AnalyzOnePatFL(QString &p_Text, QString &p_Class, short &p_Col, short &p_Row, QString &p_ListText);
+    // The rate the standard lists for the value p_Text of the current row's rate, less its "More"
+    // rate when p_ChkTag is 1, times the coefficient, into the row's rate cells as
+    // AnalyzInterPolating does; a rate of 0.00001 or less, or none, empties the cells.
+    // Errors: as AnalyzInterPolating.
+    void AnalyzeGFLCoe(QString &p_Text, QString &p_Class, short &p_ChkTag);
+
+    // Project classes, one rate column each: a class named in the class dialog stored after all
+    // others with its column after the last class column, or inserted before the class whose
+    // column holds the cursor (the classes from there on, of every work, move one place on);
+    // the class whose column holds the cursor deleted, after the user confirmed, with its rates
+    // in the fee list shown. Each raises EditClass. A cursor outside the class columns is said
+    // in a message; a cancelled dialog changes nothing.
+    // Errors: dao::DaoError naming the work database (the grid is then as it was).
+    void AddItemCol();
+    void InsertItemCol();
+    void DeleteItemCol();
+    // The standard fee items of the project's kind ("StandarFYItems_" of "System/Config.mdb") and
+    // its change-order works offered in the standard-items dialog; the chosen ones become rows
+    // above the current one with the codes B1, B2, ... not yet used, each added with its sign to
+    // the formulas of the rows ticked; the list is then stored and recalculated. Nothing happens
+    // without standard items. Errors: dao::DaoError; those of the calculation.
+    void AddStandarItems();
+
+    // The fee grid: its last column and its number of fee rows; a cell's text, read and written
+    // (nothing stored or recalculated). Errors: std::out_of_range for a cell outside the grid.
+    short GetCols() const;
+    short GetRows() const;
+    QString GetCellText(short &p_Row, short &p_Col) const;
+    void SetCellText(short &p_Row, short &p_Col, QString &p_Value);
+    // The amount of the first row whose code (or calculation key) is p_Key exactly: 0 (or Empty)
+    // when there is none. The rate shown in the first row of that code or calculation key: "" when
+    // there is none. Never fail.
+    double GetPriceByKey(QString &p_Key) const;
+    QVariant GetPriceByCalcKey(QString &p_Key) const;
+    QString GetFLByCalcKey(QString &p_Key) const;
+    QString GetFLByKey(QString &p_Key) const;
+    // Each fee row's rate shown and amount, at the index of its row (element 0 is left empty);
+    // returns Empty. Never fails.
+    QVariant GetFLKeyArray(QStringList &p_arrKey, QList<double> &p_arrPrice) const;
+    // Leaves only the title row in the grid; nothing is stored.
+    void ClearRows();
+    // The current cell's text into every cell of the selection (rows whose rate is a formula rate
+    // left out), each row stored, formula rates refreshed, AfterEdit raised; ClearSelText empties
+    // the selection after the user confirmed. The amounts are recalculated where they are shown.
+    // Errors: dao::DaoError (nothing is stored then); those of the calculation.
+    void FillSelText();
+    void ClearSelText();
+    // Inserts an empty fee row above the current one (the first row of an empty list) with the
+    // outline level and fee class of the row below, and stores the list. Errors: dao::DaoError.
+    void AddRow();
+    // After the user confirmed: deletes the current row, takes "+" and "-" terms of its code out of
+    // the other formulas, recalculates and stores the list, raises AfterEdit; formulas still
+    // referring to the row are named in a message. Errors: dao::DaoError; the calculation's.
+    void DelRow();
+
     // The children, for hosts' tests that drive them as a user does.
     qv::grid::Grid *grid() const;
     qv::grid::Grid *indexGrid() const;
@@ -106,9 +174,13 @@ signals:
     void ReCalc(double &p_SumPrice);
     // A fee list was loaded into the grid.
     void ChangeQFClass(QString &p_QFClass);
+    // A project class was added, inserted or deleted.
+    void EditClass();
 
 protected:
     void resizeControl() override;
+    // Hides the particular-rate form, unless the focus went into it.
+    void lostFocus() override;
 
 private:
     friend class FYTablePrivate;

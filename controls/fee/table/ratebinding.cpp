@@ -40,6 +40,9 @@ void FYTablePrivate::Resize()
             layout.place(FIndex, TwipsRect{0, grid.top + grid.height + kIndexGap, w, indexHeight});
         });
     }
+    const qv::bar::Band *floating = bar->findBand(kFloatBand);
+    if (floating && floating->isVisible())
+        q->step("FloatForm", [&] { ShowPatFLForm(); });
 }
 
 void FYTablePrivate::LoadFYCoe(const qv::dao::Database &p_Work)

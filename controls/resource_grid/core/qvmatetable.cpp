@@ -96,9 +96,10 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    // Two commands are the grid's own; the others call operations on many rows and dialogs that
-    // this library does not hold yet: they stand in the menu, not offered.
-    const QSet<QString> built{QStringLiteral("Pop_ShowRealNumCol"), QStringLiteral("Pop_CalcPrice")};
+    // Two commands are the grid's own and one imports prices; the others call operations on many
+    // rows and dialogs that this library does not hold yet: they stand in the menu, not offered.
+    const QSet<QString> built{QStringLiteral("Pop_ShowRealNumCol"), QStringLiteral("Pop_CalcPrice"),
+                              QStringLiteral("Pop_CallPriceFromExcel")};
     for (const auto &tool : tools) {
         const QString name = QString::fromLatin1(tool[0]);
         qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
@@ -351,6 +352,7 @@ DispatchTable QvMateTable::dispatchTable()
         .method(0x6003036E, QStringLiteral("LoadPriceCol"), &QvMateTable::LoadPriceCol)
         .method(0x6003037A, QStringLiteral("LoadMate"), &QvMateTable::LoadMate, {false})
         .method(0x6003037E, QStringLiteral("SetRowFeatures"), &QvMateTable::SetRowFeatures)
+        .method(0x600303B4, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
         .method(0x600303E0, QStringLiteral("GetDefaultSLCoe"), &QvMateTable::GetDefaultSLCoe)
         .event(1, QStringLiteral("ChangeWithFile"), &QvMateTable::ChangeWithFile)
         .event(2, QStringLiteral("DoubleClickMate"), &QvMateTable::DoubleClickMate)

@@ -237,6 +237,8 @@ void QvMateTablePrivate::toolClick(bar::Tool *tool)
                 sheet.layout().columns[size_t(l.m_Col_RealNum)].hidden = false;
                 grid->setColHidden(l.m_Col_RealNum, false);
             }
+        } else if (name == QLatin1String("Pop_CallPriceFromExcel")) {
+            q->CallPriceFromExcel();
         } else if (name == QLatin1String("Pop_CalcPrice")) {
             const int row = grid->row();
             if (row < 1 || row > sheet.rowCount())

@@ -2,6 +2,7 @@
 // editor with real key events or ticked with Space, with the rows of the work database
 // afterwards, the invalidation, the events, the refused and failed edits; the row events, the
 // header double-click, the floating band and the right-click menu.
+#include "matecontrol.h"
 #include "mateworld.h"
 
 #include "qvmatetable.h"
@@ -59,18 +60,9 @@ protected:
         world.ownPrice(2, "SC", 100, 113, 100, 13, 0);
         world.onLibrary("CJ1", "INSERT INTO KeyInfo VALUES ('DefaultMachMDB', '标准.YLF')");
 
-        control.reset(com::ControlRegistry::instance().create(QStringLiteral("Qv_MateTable.QvMateTable")));
+        control = test::placeMateTable(world);
         ASSERT_NE(control, nullptr);
         mate = static_cast<mate::QvMateTable *>(control.get());
-        mate->setPath_App(world.appPath());
-        mate->setPath_Data(world.dataPath());
-        mate->setWorkDBFullName(world.workDB());
-        mate->setWorkID(1);
-        mate->setTableClass("1");
-        mate->setDeKey("DE1");
-        mate->setCanEdit(true);
-        mate->resize(1400, 500);
-        mate->show();
         for (const char *event : {"ChangeWithFile", "RowChange", "ChangeNotT", "AferEditPrice", "DoubleClickMate", "CalcOneMate"})
             com::connectEvent(mate, QString::fromLatin1(event), mate, [this, event](QVariantList &args) {
                 QStringList parts{QString::fromLatin1(event)};

@@ -52,6 +52,27 @@ constexpr int SaveFY_One = 0x600303B8;
 constexpr int CalcFY = 0x600303B9;
 constexpr int CalcFY_One = 0x600303BA;
 constexpr int Resize = 0x600304FE;
+constexpr int AddItemCol = 0x60030399;
+constexpr int InsertItemCol = 0x6003039A;
+constexpr int DeleteItemCol = 0x6003039B;
+constexpr int GetCols = 0x6003039C;
+constexpr int GetRows = 0x6003039D;
+constexpr int GetCellText = 0x6003039E;
+constexpr int SetCellText = 0x6003039F;
+constexpr int GetPriceByKey = 0x600303A0;
+constexpr int ClearRows = 0x600303A1;
+constexpr int FillSelText = 0x600303A2;
+constexpr int ClearSelText = 0x600303A3;
+constexpr int AddRow = 0x600303A4;
+constexpr int DelRow = 0x600303A5;
+constexpr int GetPriceByCalcKey = 0x600303A6;
+constexpr int GetFLByCalcKey = 0x60030435;
+constexpr int GetFLByKey = 0x60030436;
+constexpr int GetFLKeyArray = 0x600303A7;
+constexpr int AnalyzInterPolating = 0x600303C3;
+constexpr int AnalyzOnePatFL = 0x600303C4;
+constexpr int AnalyzeGFLCoe = 0x600303CF;
+constexpr int AddStandarItems = 0x600304BE;
 constexpr int CallFL = 1;
 constexpr int AfterEdit = 2;
 constexpr int ReCalc = 4;
@@ -125,14 +146,16 @@ public:
     QString work() const { return m_folder.file(QStringLiteral("work.mdb")); }
     QString standardFile(const QString &name = kStandard) const { return dataPath() + QStringLiteral("System/") + name; }
 
-    // "System/Config.mdb" with the index-grid switch of the sample's project kind.
-    void buildConfig(bool indexOn) const
+    // "System/Config.mdb" with the index-grid switch of the sample's project kind, and the
+    // standard fee items of that kind when there are any.
+    void buildConfig(bool indexOn, const QString &standardItems = QString()) const
     {
         QFile::remove(appPath() + QStringLiteral("System/Config.mdb"));
+        Rows codes{{QStringLiteral("ShowQFIndexTable_") + kEditKind, indexOn ? "1" : "0"}};
+        if (!standardItems.isEmpty())
+            codes.append({QStringLiteral("StandarFYItems_") + kEditKind, standardItems});
         qv::test::createDatabase(appPath() + QStringLiteral("System/Config.mdb"), {QStringLiteral("keyinfo")},
-                                 {{QStringLiteral("KeyInfo"),
-                                   {"Code", "WithCode"},
-                                   {{QStringLiteral("ShowQFIndexTable_") + kEditKind, indexOn ? "1" : "0"}}}});
+                                 {{QStringLiteral("KeyInfo"), {"Code", "WithCode"}, codes}});
     }
 
     void buildStandard(const QList<TableRows> &rows, const QString &name = kStandard) const

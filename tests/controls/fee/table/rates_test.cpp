@@ -76,8 +76,12 @@ TEST(FormulaRates, shouldComputeEachPendingCellFromTheRatesOfTheRowsItNames)
         {{"A", "B", "S"}, {"", "", "A+B"}, {"1.5%", "0.02", p}, {"1.5%", "0.02", "3.5%"}},
         // a formula rate naming a later one computes that one first
         {{"S", "T", "A"}, {"T+T", "A+A", ""}, {p, p, "2%"}, {"8%", "4%", "2%"}},
-        // a number names no row and counts 0, replaced where its text first stands
-        {{"A", "S"}, {"", "A*2"}, {"3%", p}, {"3%", ""}},
+        // a number keeps its value; operands are replaced where they stand, so the 3 put in for A
+        // is not taken for the code 3, nor the 2 of "/2" for anything
+        {{"A", "S", "3"}, {"", "A*2+3", ""}, {"3%", p, "1%"}, {"3%", "7%", "1%"}},
+        {{"A", "S"}, {"", "A/2"}, {"3%", p}, {"3%", "1.5%"}},
+        // a code inside brackets names its row as it does in an amount's formula
+        {{"A", "B", "S"}, {"", "", "[A]+[B]"}, {"1%", "2%", p}, {"1%", "2%", "3%"}},
         // an empty formula and one naming its own row keep waiting
         {{"S", "T", "U"}, {"", "T+1", "U*2"}, {p, p, p}, {p, p, p}},
         // a loop keeps its cells waiting; a row naming the loop counts it 0

@@ -115,19 +115,26 @@ TEST_F(SaveTest, shouldSaveTheListWithEachRowsOwnClass)
     EXPECT_TRUE(world.query("SELECT * FROM FY_FL WHERE FL='Z'").isEmpty());
 }
 
-TEST_F(SaveTest, shouldSaveARowInPlaceOnlyWhenItHasAnIDAndARateKey)
+TEST_F(SaveTest, shouldSaveARowInPlaceWhenItHasAnIDAndItsRatesWhenItHasARateKey)
 {
     load();
-    // A row with neither code nor stored rate saves nothing, not even its name
+    // A row with neither code nor stored rate keeps its texts but stores no rate value
     grid().setTextMatrix(4, d().m_Col.code, QString());
     grid().setTextMatrix(4, d().m_Col.name, QStringLiteral("改名"));
     d().SaveFYRow(4);
-    EXPECT_EQ(world.query("SELECT Name FROM FY WHERE Code=4 AND NodeID=0"), (QStringList{"附加"}));
+    EXPECT_EQ(world.query("SELECT \"Key\", Name FROM FY WHERE Code=4 AND NodeID=0"), (QStringList{"|改名"}));
+    EXPECT_TRUE(world.query("SELECT * FROM FY_FL WHERE FL=''").isEmpty());
+    // A row never stored saves nothing
+    grid().setTextMatrix(4, d().m_Col.id, QString());
+    grid().setTextMatrix(4, d().m_Col.name, QStringLiteral("再改"));
+    d().SaveFYRow(4);
+    EXPECT_EQ(world.query("SELECT Name FROM FY WHERE Code=4 AND NodeID=0"), (QStringList{"改名"}));
+    grid().setTextMatrix(4, d().m_Col.id, world.query("SELECT ID FROM FY WHERE Code=4 AND NodeID=0").value(0));
 
     grid().setTextMatrix(4, d().m_Col.code, QStringLiteral("E2"));
     grid().setTextMatrix(4, d().m_Col.fl, QStringLiteral("2%"));
     d().SaveFYRow(4);
-    EXPECT_EQ(world.query("SELECT Code, \"Key\", Name FROM FY WHERE Code=4 AND NodeID=0"), (QStringList{"4|E2|改名"}));
+    EXPECT_EQ(world.query("SELECT Code, \"Key\", Name FROM FY WHERE Code=4 AND NodeID=0"), (QStringList{"4|E2|再改"}));
     EXPECT_EQ(world.query("SELECT \"Value\" FROM FY_FL WHERE FL='E2'"), (QStringList{"2%"}));
 }
 
