@@ -133,7 +133,7 @@ MachinePricing::MachinePricing(const dao::Database &work, const MateContext &ctx
     if (!lib.defaultMachMDB.isEmpty()) {
         const std::optional<QString> chosen = WorkMachineDatabase(work, ctx, deKey);
         if (chosen && !chosen->isEmpty()) {
-            d->machineDB = MachineDatabasePath(ctx, *chosen);
+            d->machineDB = MachineDatabasePath(ctx.dataPath, *chosen);
             const dao::Database ylf = OpenMachineDatabase(d->machineDB);
             std::vector<qint32> priced;
             for (qint32 m : machines)

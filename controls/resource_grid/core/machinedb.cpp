@@ -83,9 +83,9 @@ void MachineDatabases::choose(const dao::Database &work, const MateContext &ctx,
         m_work->insert(foldKey(deKey), name);
 }
 
-QString MachineDatabaseFolder(const MateContext &ctx)
+QString MachineDatabaseFolder(const QString &dataPath)
 {
-    return ctx.dataPath + QStringLiteral("养路费车船税标准/");
+    return dataPath + QStringLiteral("养路费车船税标准/");
 }
 
 std::optional<QString> WorkMachineDatabase(const dao::Database &work, const MateContext &ctx, const QString &deKey)
@@ -109,13 +109,13 @@ void SetWorkMachineDatabase(const dao::Database &work, const MateContext &ctx, c
                      {ctx.workID, kSettingKey, deKey, name});
 }
 
-QString MachineDatabasePath(const MateContext &ctx, const QString &name)
+QString MachineDatabasePath(const QString &dataPath, const QString &name)
 {
     const QString plain = shortName(name);
     if (!IsPlainName(plain))
         throw MateTableError(QStringLiteral("“%1” 不是养路费车船税标准文件的文件名, 无法在 %2 中找到它。")
-                                 .arg(name, QuotedFile(MachineDatabaseFolder(ctx))));
-    return MachineDatabaseFolder(ctx) + plain;
+                                 .arg(name, QuotedFile(MachineDatabaseFolder(dataPath))));
+    return MachineDatabaseFolder(dataPath) + plain;
 }
 
 dao::Database OpenMachineDatabase(const QString &fullName)

@@ -42,7 +42,7 @@ private:
 };
 
 // The folder of default machine databases: the data folder's "养路费车船税标准/".
-QString MachineDatabaseFolder(const MateContext &ctx);
+QString MachineDatabaseFolder(const QString &dataPath);
 // The file name the work chose for the quota library (the Value of its first WorkSetup row, as
 // stored); none when the work has no row for it. Errors: dao::DaoError.
 std::optional<QString> WorkMachineDatabase(const dao::Database &work, const MateContext &ctx, const QString &deKey);
@@ -50,7 +50,7 @@ std::optional<QString> WorkMachineDatabase(const dao::Database &work, const Mate
 void SetWorkMachineDatabase(const dao::Database &work, const MateContext &ctx, const QString &deKey, const QString &name);
 // The full path of a default machine database named by a library or the work: the folder and the
 // name after its last separator. Errors: MateTableError when that is not a plain file name.
-QString MachineDatabasePath(const MateContext &ctx, const QString &name);
+QString MachineDatabasePath(const QString &dataPath, const QString &name);
 // Opens a default machine database. Errors: MateTableError naming the file when it is missing or
 // has no table MS; dao::DaoError when it cannot be read.
 dao::Database OpenMachineDatabase(const QString &fullName);
