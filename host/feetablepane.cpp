@@ -9,9 +9,7 @@
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "ui/dialogservice.h"
-#include "ui/scripteddialogs.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,26 +20,6 @@ namespace {
 using com::InvokeKind;
 
 const QString kFeeTable = QStringLiteral("QvFYTable.Qv_FYTable");
-const QString kPicture = QStringLiteral("Qv_Picture.QvPicture");
-
-// The members of the fee table a host offers beside it, by button: name, caption, member.
-struct Command
-{
-    const char *name;
-    const char *caption;
-    const char *member;
-};
-const Command kCommands[] = {
-    {"cmdFYAddRow", "添项", "AddRow"},
-    {"cmdFYDelRow", "删项", "DelRow"},
-    {"cmdFYStandardItems", "标准费用项…", "AddStandarItems"},
-    {"cmdFYFillText", "填充文本", "FillSelText"},
-    {"cmdFYClearText", "清空文本", "ClearSelText"},
-    {"cmdFYAddClass", "追加类别…", "AddItemCol"},
-    {"cmdFYInsertClass", "插入类别…", "InsertItemCol"},
-    {"cmdFYDelClass", "删除类别", "DeleteItemCol"},
-};
-
 void put(QWidget *p_Control, const char *p_Member, const QVariant &p_Value)
 {
     com::invoke(p_Control, QString::fromLatin1(p_Member), InvokeKind::PropertyPut, {p_Value});
@@ -69,7 +47,13 @@ FeeTablePane::FeeTablePane(const sample::SampleFolders &p_Sample, EventLog *p_Lo
             m_sum = args.value(0).toDouble();
             showTotal();
         });
-        addCommands(p_Place, layout);
+        // The tool bar carries the commands: the fee-file tools shown, "导入" (rates from another
+        // work, which this host does not offer) hidden.
+        for (const auto &[member, state] : {std::pair{"SetToolState_OpenFY", true}, {"SetToolState_SaveFY", true},
+                                            {"SetToolState_CallFL", false}}) {
+            QVariantList args{state};
+            com::invoke(m_table, QString::fromLatin1(member), InvokeKind::Method, args);
+        }
     } else {
         auto *absent = new QLabel(QStringLiteral("费用表控件 QvFYTable.Qv_FYTable 尚不可用"), this);
         absent->setAlignment(Qt::AlignCenter);
@@ -78,40 +62,6 @@ FeeTablePane::FeeTablePane(const sample::SampleFolders &p_Sample, EventLog *p_Lo
     }
     m_total->setObjectName(QStringLiteral("lblFeeTotal"));
     layout->addWidget(m_total);
-}
-
-void FeeTablePane::addCommands(const Placer &p_Place, QVBoxLayout *p_Layout)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(4);
-    for (const Command &c : kCommands) {
-        QWidget *button = p_Place(kPicture, QString::fromLatin1(c.name), this);
-        if (!button)
-            continue;
-        const QString caption = QString::fromUtf8(c.caption);
-        button->setFixedHeight(24);
-        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 24);
-        com::invoke(button, QStringLiteral("Caption"), InvokeKind::PropertyPut, {caption});
-        com::connectEvent(button, QStringLiteral("Click"), this, [this, c](QVariantList &) {
-            run(QString::fromLatin1(c.member), QString::fromUtf8(c.caption));
-        });
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    p_Layout->addLayout(row);
-}
-
-void FeeTablePane::run(const QString &p_Member, const QString &p_Caption)
-{
-    try {
-        com::invoke(m_table, p_Member, InvokeKind::Method);
-        m_log->note(QStringLiteral("费用表: %1").arg(p_Member));
-    } catch (const ui::UnscriptedDialogError &) {
-        throw;
-    } catch (const std::exception &e) {
-        m_log->note(QStringLiteral("%1 失败: %2").arg(p_Member, QString::fromUtf8(e.what())));
-        ui::warn(QStringLiteral("“%1”失败，请检查工程文件后重试。").arg(QString(p_Caption).remove(QChar(0x2026))));
-    }
 }
 
 void FeeTablePane::setWork(short p_WorkID)

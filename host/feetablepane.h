@@ -1,7 +1,8 @@
 #pragma once
 // The demo's pane for the fee table: Qv_FYTable over the fee list of the current work, with the
-// total it hands out after each calculation and the fee class it shows, as a host keeps them,
-// and buttons for the table's row and class members. It stores nothing in the work database itself.
+// total it hands out after each calculation and the fee class it shows, as a host keeps them;
+// the table's own tool bar and popup carry its commands. It stores nothing in the work database
+// itself.
 #include "samplebuilder.h"
 
 #include <QWidget>
@@ -9,7 +10,6 @@
 #include <functional>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace qv::demo {
 
@@ -33,9 +33,6 @@ public:
 
 private:
     void showTotal();
-    void addCommands(const Placer &p_Place, QVBoxLayout *p_Layout);
-    // Calls member p_Member of the table late-bound; a failure is logged and shown.
-    void run(const QString &p_Member, const QString &p_Caption);
 
     sample::SampleFolders m_sample;
     EventLog *m_log;

@@ -4,6 +4,7 @@
 #include "samplecatalogue.h"
 #include "samplefee.h"
 #include "samplefeefiles.h"
+#include "samplefeetable.h"
 #include "samplemach.h"
 #include "samplemate.h"
 #include "sampleresources.h"
@@ -225,6 +226,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
+    BuildSampleFeeTableFiles(f, p_SchemaDir);
     BuildSupplierPrices(f);
     return f;
 }

@@ -1,14 +1,19 @@
 // The demo's fee table pane: a rate typed into the grid changes the amounts and the total the host
-// shows; the buttons beside it call the table's row members.
+// shows; the table's tool bar and popup carry its commands, over the sample's fee files.
 #include "demowindow.h"
 #include "eventlog.h"
 #include "samplesuite.h"
 
+#include "bar/bar.h"
+#include "com/twips.h"
 #include "foundation/numbers.h"
+#include "frmfl_modelindex.h"
+#include "samplefeetable.h"
 #include "grid/grid.h"
 #include "ui/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -56,26 +61,47 @@ TEST_F(FeeTablePaneTest, shouldChangeTheAmountsAndTheTotalWhenARateIsTyped)
     EXPECT_NE(total->text(), before);
 }
 
-TEST_F(FeeTablePaneTest, shouldCallTheRowMembersFromItsButtons)
+TEST_F(FeeTablePaneTest, shouldOfferTheFeeFileToolsAndLoadTheSamplesFilesThroughThem)
 {
     demo::DemoWindow window(s_sample);
+    window.show();
     QWidget *table = window.control(QStringLiteral("QvFYTable.Qv_FYTable"));
     ASSERT_NE(table, nullptr);
     auto *fees = table->findChild<grid::Grid *>(QStringLiteral("F"));
+    auto *bar = table->findChild<bar::Bar *>(QStringLiteral("bar"));
+    ASSERT_TRUE(fees && bar);
+    bar::Band &main = bar->band(QStringLiteral("Main"));
+    EXPECT_TRUE(main.tool(QStringLiteral("Edit_OpenFY")).isVisible());
+    EXPECT_TRUE(main.tool(QStringLiteral("Edit_SaveFY")).isVisible());
+    EXPECT_FALSE(main.tool(QStringLiteral("Edit_CallFL")).isVisible());
     const int rows = fees->rows();
+
+    const auto popup = [&](const QString &p_Tool) {
+        dialogs.answerPopup(p_Tool);
+        const QRect cell = fees->cellRectTwips(2, 3);
+        QTest::mouseClick(fees->viewport(), Qt::RightButton, {},
+                          fees->viewport()->mapFrom(fees, QPoint(int(com::pixelsFromTwips(cell.center().x())),
+                                                                 int(com::pixelsFromTwips(cell.center().y())))));
+    };
+    // A row added from the popup; the sample's fee file called again from the popup, then its
+    // layout file loaded through "调用", each bringing the list back
     fees->select(2, 3);
-
-    // 删项 asks first; No keeps the row
-    dialogs.answer(ui::Button::No);
-    QWidget *remove = window.findChild<QWidget *>(QStringLiteral("cmdFYDelRow"));
-    ASSERT_NE(remove, nullptr);
-    QMetaObject::invokeMethod(remove, "Click");
-    EXPECT_EQ(dialogs.messages().last(), QStringLiteral("确信要删除当前行吗！"));
-    EXPECT_EQ(fees->rows(), rows);
-    EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("费用表: DelRow")));
-
-    // 添项 adds a row above the current one
-    QMetaObject::invokeMethod(window.findChild<QWidget *>(QStringLiteral("cmdFYAddRow")), "Click");
+    popup(QStringLiteral("Pop_Add"));
     EXPECT_EQ(fees->rows(), rows + 1);
-    EXPECT_EQ(fees->textMatrix(2, 2), QString());
+    popup(QStringLiteral("Pop_CallDefaultFY"));
+    EXPECT_EQ(fees->rows(), rows);
+    popup(QStringLiteral("Pop_Add"));
+    EXPECT_EQ(fees->rows(), rows + 1);
+    dialogs.answerPath(s_sample.appPath + QStringLiteral("用户数据/我的费用文件/") + sample::kSampleLayoutFile);
+    emit bar->toolClick(&main.tool(QStringLiteral("Edit_OpenFY")));
+    EXPECT_EQ(fees->rows(), rows);
+    EXPECT_TRUE(window.log()->toPlainText().contains(QStringLiteral("fyTable.AfterEdit()")));
+
+    // Its rate data file taken again through "费率模板" (the work's quota library has templates:
+    // the browse button of the template picker)
+    dialogs.answerForm([](QDialog &form) { static_cast<fee::frmFL_ModelIndex &>(form).Browse(); });
+    dialogs.answerPath(s_sample.appPath + QStringLiteral("用户数据/我的费用文件/") + sample::kSampleRateDataFile);
+    emit bar->toolClick(&main.tool(QStringLiteral("Edit_OpenFL")));
+    EXPECT_EQ(dialogs.shown().last().filter, QStringLiteral("费率文件(*.SFL)|*.SFL"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(' ').toStdString();
 }

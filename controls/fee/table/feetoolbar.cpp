@@ -7,11 +7,17 @@
 #include "markrates.h"
 
 #include "bar/bar.h"
+#include "com/twips.h"
+#include "dao/database.h"
+#include "file/folderpath.h"
 #include "foundation/keyinfo.h"
+#include "foundation/workdb.h"
 #include "grid/grid.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QHash>
+#include <QStyle>
 
 namespace qv::fytable {
 
@@ -20,8 +26,9 @@ using qv::bar::Tool;
 namespace {
 
 const QString kMain = QStringLiteral("Main");
+const QString kPop = QStringLiteral("Pop");
 
-// The fixed tools of band "Main", left to right; the rate tools stand behind them.
+// The tools of band "Main", left to right; the rate tools stand behind them.
 struct ToolDesign
 {
     const char *name;
@@ -30,12 +37,56 @@ struct ToolDesign
     const char *description;
 };
 const ToolDesign kMainTools[] = {
+    {"Edit_Call", Tool::Kind::Button, "选择费用", "打开其他取费文件"},
     {"Edit_Kind", Tool::Kind::Combo, "专业类别：", ""},
     {"Edit_Coe", Tool::Kind::Text, "系数：", "输入\"调整系数\"按 \"回车键\" 进行调整"},
     {"|", Tool::Kind::Separator, "", ""},
+    {"Edit_OpenFY", Tool::Kind::Button, "调用", "调用其他费用文件"},
+    {"Edit_SaveFY", Tool::Kind::Button, "另存", "费用文件另存"},
     {"Edit_CallFL", Tool::Kind::Button, "导入", "从其他工程中导入费率"},
+    {"Edit_OpenFL", Tool::Kind::Button, "费率模板", "导入费率模板"},
+    {"Edit_SaveFL", Tool::Kind::Button, "费率另存", "费率另存为..."},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Edit_FLFile", Tool::Kind::Button, "", "选择费率标准"},
 };
 constexpr int kFixedTools = int(std::size(kMainTools));
+
+// The right-click menu of the fee grid, top to bottom.
+const ToolDesign kPopTools[] = {
+    {"Pop_AddStandarItems", Tool::Kind::Button, "添加标准费用项", ""},
+    {"Pop_Add", Tool::Kind::Button, "添项", ""},
+    {"Pop_Del", Tool::Kind::Button, "删项", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Pop_CallOtherFY", Tool::Kind::Button, "选择取费文件...", ""},
+    {"Pop_CallDefaultFY", Tool::Kind::Button, "重新装载默认费用", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Pop_Output", Tool::Kind::Button, "另存费用(&S)...", ""},
+    {"Pop_Input", Tool::Kind::Button, "导入费用(&O)...", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Edit_SaveFL", Tool::Kind::Button, "当前费率另存...", "费率另存为..."},
+    {"Edit_OpenFL", Tool::Kind::Button, "导入另存的费率文件...", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Pop_AddCol", Tool::Kind::Button, "追加类别", ""},
+    {"Pop_InsertCol", Tool::Kind::Button, "插入类别", ""},
+    {"Pop_DelCol", Tool::Kind::Button, "删除类别", ""},
+    {"Pop_InputColValue", Tool::Kind::Button, "导入某列数据...", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Pop_FillText", Tool::Kind::Button, "填充文本", ""},
+    {"Pop_ClearText", Tool::Kind::Button, "清空文本", ""},
+    {"|", Tool::Kind::Separator, "", ""},
+    {"Edit_FLFile", Tool::Kind::Button, "选择其他费率标准...", "选择费率文件"},
+};
+
+// The column tools of the popup, shown only for a work's list with project classes.
+const char *const kColumnTools[] = {"Pop_AddCol", "Pop_InsertCol", "Pop_DelCol", "Pop_InputColValue"};
+
+void addTools(qv::bar::Band &p_Band, const ToolDesign *p_First, const ToolDesign *p_End)
+{
+    for (const ToolDesign *t = p_First; t != p_End; ++t) {
+        Tool &tool = p_Band.addTool(QString::fromLatin1(t->name), t->kind, QString::fromUtf8(t->caption));
+        tool.setDescription(QString::fromUtf8(t->description));
+    }
+}
 
 } // namespace
 
@@ -57,11 +108,16 @@ void FYTablePrivate::guarded(const QString &p_What, const std::function<void()> 
 void FYTablePrivate::buildToolBar()
 {
     qv::bar::Band &main = bar->addBand(kMain, qv::bar::Band::Kind::Docked);
-    for (const ToolDesign &t : kMainTools) {
-        Tool &tool = main.addTool(QString::fromLatin1(t.name), t.kind, QString::fromUtf8(t.caption));
-        tool.setDescription(QString::fromUtf8(t.description));
-    }
+    addTools(main, std::begin(kMainTools), std::end(kMainTools));
     main.tool(QStringLiteral("Edit_Coe")).setWidth(60);
+    // The rate-standard button has no caption: its picture says what it does.
+    main.tool(QStringLiteral("Edit_FLFile")).setPicture(q->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    main.tool(QStringLiteral("Edit_OpenFY")).setVisible(false);
+    main.tool(QStringLiteral("Edit_SaveFY")).setVisible(false);
+    qv::bar::Band &pop = bar->addBand(kPop, qv::bar::Band::Kind::Popup);
+    addTools(pop, std::begin(kPopTools), std::end(kPopTools));
+    for (const char *name : kColumnTools)
+        pop.tool(QLatin1String(name)).setVisible(false);
     bar->addBand(kFloatBand, qv::bar::Band::Kind::Floating, QStringLiteral("费率设置"))
         .addTool(kFloatTool, Tool::Kind::Widget);
 
@@ -80,6 +136,10 @@ void FYTablePrivate::buildToolBar()
             guarded(QStringLiteral("按系数调整费率"), [this, tool] { coeEntered(tool); });
     });
     QObject::connect(bar, &qv::bar::Bar::bandClose, q, [this](qv::bar::Band *band) { floatBandClosed(band); });
+    QObject::connect(F, &qv::grid::Grid::mouseDown, q, [this](int button, int, double x, double y) {
+        if (button == 2)
+            guarded(QStringLiteral("打开右键菜单"), [this, x, y] { gridMouseDown(2, x, y); });
+    });
     QObject::connect(FIndex, &qv::grid::Grid::afterRowColChange, q,
                      [this](int oldRow, int, int newRow, int) { indexRowChanged(oldRow, newRow); });
     connectGridHandlers();
@@ -126,12 +186,80 @@ void FYTablePrivate::toolClick(Tool *p_Tool)
 {
     if (!p_Tool)
         return;
-    if (p_Tool->name() == QLatin1String("Edit_CallFL")) {
+    const QString name = p_Tool->name();
+    // One command per name, whichever band the tool sits in.
+    using Command = void (Qv_FYTable::*)();
+    static const QHash<QString, QPair<Command, const char *>> commands{
+        {QStringLiteral("Pop_Add"), {&Qv_FYTable::AddRow, "添加费用项"}},
+        {QStringLiteral("Pop_Del"), {&Qv_FYTable::DelRow, "删除费用项"}},
+        {QStringLiteral("Pop_CallOtherFY"), {&Qv_FYTable::CallOtherFY, "选择取费文件"}},
+        {QStringLiteral("Edit_Call"), {&Qv_FYTable::CallOtherFY, "选择取费文件"}},
+        {QStringLiteral("Pop_CallDefaultFY"), {&Qv_FYTable::CallDefaultFY, "重新装载默认费用"}},
+        {QStringLiteral("Pop_ClearText"), {&Qv_FYTable::ClearSelText, "清空文本"}},
+        {QStringLiteral("Pop_FillText"), {&Qv_FYTable::FillSelText, "填充文本"}},
+        {QStringLiteral("Pop_AddCol"), {&Qv_FYTable::AddItemCol, "追加类别"}},
+        {QStringLiteral("Pop_InsertCol"), {&Qv_FYTable::InsertItemCol, "插入类别"}},
+        {QStringLiteral("Pop_DelCol"), {&Qv_FYTable::DeleteItemCol, "删除类别"}},
+        {QStringLiteral("Pop_Input"), {&Qv_FYTable::InputLayout, "导入费用文件"}},
+        {QStringLiteral("Edit_OpenFY"), {&Qv_FYTable::InputLayout, "导入费用文件"}},
+        {QStringLiteral("Pop_Output"), {&Qv_FYTable::OutputLayout, "另存费用文件"}},
+        {QStringLiteral("Edit_SaveFY"), {&Qv_FYTable::OutputLayout, "另存费用文件"}},
+        {QStringLiteral("Edit_FLFile"), {&Qv_FYTable::ShowSelFLDialog, "选择费率标准"}},
+        {QStringLiteral("Edit_OpenFL"), {&Qv_FYTable::InputFLData, "导入费率文件"}},
+        {QStringLiteral("Edit_SaveFL"), {&Qv_FYTable::OutputFLData, "费率另存"}},
+        {QStringLiteral("Pop_AddStandarItems"), {&Qv_FYTable::AddStandarItems, "添加标准费用项"}},
+    };
+    if (name == QLatin1String("Edit_CallFL")) {
         emit q->CallFL();
         emit q->AfterEdit();
-    } else if (p_Tool->name() == kPatFLButton) {
+    } else if (name == kPatFLButton) {
         guarded(QStringLiteral("打开费率设置"), [this] { ShowPatFLForm(); });
+    } else if (name == QLatin1String("Pop_InputColValue")) {
+        guarded(QStringLiteral("导入某列数据"), [this] { FillClassColFromClass(); });
+    } else if (const auto it = commands.constFind(name); it != commands.cend()) {
+        guarded(QString::fromUtf8(it->second), [this, command = it->first] { (q->*command)(); });
     }
+}
+
+void FYTablePrivate::gridMouseDown(int p_Button, double p_X, double p_Y)
+{
+    if (p_Button != 2)
+        return;
+    // A block of cells stays selected for the fill and clear tools; one cell follows the pointer.
+    if (F->rowSel() == F->row() && F->colSel() == F->col() && F->mouseRow() >= 1)
+        F->setRow(F->mouseRow());
+    qv::bar::Band &pop = bar->band(kPop);
+    if (!m_DataPath.isEmpty()) {
+        if (m_ClassMode == 2 && m_NodeID == 0) {
+            for (const char *name : kColumnTools)
+                pop.tool(QLatin1String(name)).setVisible(true);
+            bar->recalcLayout();
+        }
+        const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
+        const qv::dao::Database config = qv::OpenDB(qv::file::folderPath(m_AppPath) + QStringLiteral("System/Config.mdb"));
+        // Once hidden, the tool stays hidden while the control lives.
+        if (qv::GetKeyInfo(config, QStringLiteral("StandarFYItems_") + qv::GetEditKind(work)).isEmpty())
+            pop.tool(QStringLiteral("Pop_AddStandarItems")).setVisible(false);
+    }
+    const QPoint at(int(qv::com::pixelsFromTwips(p_X)), int(qv::com::pixelsFromTwips(p_Y)));
+    bar->popupMenu(kPop, F->mapToGlobal(at));
+}
+
+void FYTablePrivate::HideToolButton_MateFY()
+{
+    qv::bar::Band &main = bar->band(kMain);
+    for (const char *name : {"Edit_Kind", "Edit_Coe", "Edit_CallFL", "Edit_FLFile"})
+        main.tool(QLatin1String(name)).setVisible(false);
+    qv::bar::Band &pop = bar->band(kPop);
+    for (const char *name : {"Pop_AddCol", "Pop_InsertCol", "Pop_DelCol", "Pop_FillText", "Pop_ClearText", "Edit_FLFile"})
+        pop.tool(QLatin1String(name)).setVisible(false);
+    bar->recalcLayout();
+}
+
+void FYTablePrivate::setMainToolVisible(const QString &p_Name, bool p_Visible)
+{
+    bar->band(kMain).tool(p_Name).setVisible(p_Visible);
+    bar->recalcLayout();
 }
 
 void FYTablePrivate::kindChosen(Tool *p_Tool)

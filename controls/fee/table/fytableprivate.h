@@ -256,8 +256,34 @@ public:
     void controlLostFocus();
     QRect m_FloatRect;
 
+    // --- fee files and layout files (feefiles.cpp)
+    void CallOtherFY();
+    void CallDefaultFY();
+    void CallOtherFY_ByFileName(const QString &p_FileName, const QString &p_QFClass);
+    // Never fails: a failure is shown in a message.
+    void OutputLayout();
+    void InputLayout();
+    // The open dialog for a fee file (p_Kind 0) or a rate data file (1); the chosen path, p_Ok
+    // set; "" and p_Ok untouched when cancelled.
+    QString AskOpenFile(bool &p_Ok, int p_Kind);
+    // The FY_FLFileName row of the work and fee class holds p_FileName (added when missing).
+    void SaveFLFileName(const qv::dao::Database &p_Work, const QString &p_FileName, short p_WorkID,
+                        const QString &p_QFClass) const;
+    // The list of p_QFClass shown again, chosen in the fee-class box when it is listed there.
+    void reloadList(const QString &p_QFClass, const qv::dao::Database &p_Work);
+
+    // --- rate data files and the rate standard (ratefiles.cpp)
+    void OutputFLData();
+    void InputFLData();
+    void CallOtherFL(const QString &p_FileName, short p_WorkID);
+    void ShowSelFLDialog();
+
     // --- tool bar
     void buildToolBar();
+    // The popup of the fee grid at the pointer (x, y in twips inside the grid).
+    void gridMouseDown(int p_Button, double p_X, double p_Y);
+    void HideToolButton_MateFY();
+    void setMainToolVisible(const QString &p_Name, bool p_Visible);
     // Removes the tools behind the fixed ones of band "Main" (the mark boxes).
     void removeRateTools();
     void comboChange(qv::bar::Tool *p_Tool);

@@ -223,6 +223,34 @@ void Qv_FYTable::AddRow()
 
 void Qv_FYTable::DelRow() { d->DelRow(); }
 
+void Qv_FYTable::CallOtherFY() { d->CallOtherFY(); }
+void Qv_FYTable::CallDefaultFY() { d->CallDefaultFY(); }
+void Qv_FYTable::CallOtherFY_ByFileName(QString &p_FileName, QString &p_QFClass)
+{
+    d->CallOtherFY_ByFileName(p_FileName, p_QFClass);
+}
+void Qv_FYTable::OutputLayout() { d->OutputLayout(); }
+void Qv_FYTable::InputLayout() { d->InputLayout(); }
+void Qv_FYTable::OutputFLData() { d->OutputFLData(); }
+void Qv_FYTable::InputFLData() { d->InputFLData(); }
+void Qv_FYTable::CallOtherFL(QString &p_FileName, short &p_WorkID) { d->CallOtherFL(p_FileName, p_WorkID); }
+void Qv_FYTable::ShowSelFLDialog() { d->ShowSelFLDialog(); }
+
+void Qv_FYTable::HideToolButton_MateFY() { d->HideToolButton_MateFY(); }
+void Qv_FYTable::SetToolState_CallFL(bool &p_State) { d->setMainToolVisible(QStringLiteral("Edit_CallFL"), p_State); }
+void Qv_FYTable::SetToolState_OpenFL(bool &p_State) { d->setMainToolVisible(QStringLiteral("Edit_OpenFL"), p_State); }
+void Qv_FYTable::SetToolState_SaveFL(bool &p_State) { d->setMainToolVisible(QStringLiteral("Edit_SaveFL"), p_State); }
+void Qv_FYTable::SetToolState_OpenFY(bool &p_State) { d->setMainToolVisible(QStringLiteral("Edit_OpenFY"), p_State); }
+void Qv_FYTable::SetToolState_SaveFY(bool &p_State) { d->setMainToolVisible(QStringLiteral("Edit_SaveFY"), p_State); }
+
+short Qv_FYTable::GetOneRowLevel(qint32 &p_Row) const
+{
+    if (p_Row < 0 || p_Row >= d->F->rows())
+        throw std::out_of_range(
+            QStringLiteral("fee table GetOneRowLevel: row %1 is outside the grid").arg(p_Row).toStdString());
+    return short(d->F->rowOutlineLevel(p_Row));
+}
+
 qv::grid::Grid *Qv_FYTable::grid() const { return d->F; }
 qv::grid::Grid *Qv_FYTable::indexGrid() const { return d->FIndex; }
 qv::bar::Bar *Qv_FYTable::toolBar() const { return d->bar; }
@@ -275,6 +303,22 @@ DispatchTable Qv_FYTable::dispatchTable()
                 {QString(), short(0), short(0), QString()})
         .method(0x600303CF, QStringLiteral("AnalyzeGFLCoe"), &Qv_FYTable::AnalyzeGFLCoe)
         .method(0x600304BE, QStringLiteral("AddStandarItems"), &Qv_FYTable::AddStandarItems)
+        .method(0x600303A8, QStringLiteral("CallOtherFY"), &Qv_FYTable::CallOtherFY)
+        .method(0x600304BF, QStringLiteral("CallDefaultFY"), &Qv_FYTable::CallDefaultFY)
+        .method(0x600303A9, QStringLiteral("CallOtherFY_ByFileName"), &Qv_FYTable::CallOtherFY_ByFileName)
+        .method(0x600303E0, QStringLiteral("CallOtherFL"), &Qv_FYTable::CallOtherFL, {short(0)})
+        .method(0x600303E1, QStringLiteral("InputFLData"), &Qv_FYTable::InputFLData)
+        .method(0x600303E2, QStringLiteral("OutputFLData"), &Qv_FYTable::OutputFLData)
+        .method(0x600303E3, QStringLiteral("OutputLayout"), &Qv_FYTable::OutputLayout)
+        .method(0x600303E4, QStringLiteral("InputLayout"), &Qv_FYTable::InputLayout)
+        .method(0x600303E6, QStringLiteral("ShowSelFLDialog"), &Qv_FYTable::ShowSelFLDialog)
+        .method(0x600303F5, QStringLiteral("HideToolButton_MateFY"), &Qv_FYTable::HideToolButton_MateFY)
+        .method(0x60030434, QStringLiteral("GetOneRowLevel"), &Qv_FYTable::GetOneRowLevel)
+        .method(0x60030478, QStringLiteral("SetToolState_CallFL"), &Qv_FYTable::SetToolState_CallFL)
+        .method(0x60030479, QStringLiteral("SetToolState_OpenFL"), &Qv_FYTable::SetToolState_OpenFL)
+        .method(0x6003047A, QStringLiteral("SetToolState_SaveFL"), &Qv_FYTable::SetToolState_SaveFL)
+        .method(0x6003047B, QStringLiteral("SetToolState_OpenFY"), &Qv_FYTable::SetToolState_OpenFY)
+        .method(0x6003047C, QStringLiteral("SetToolState_SaveFY"), &Qv_FYTable::SetToolState_SaveFY)
         .event(1, QStringLiteral("CallFL"), &Qv_FYTable::CallFL)
         .event(2, QStringLiteral("AfterEdit"), &Qv_FYTable::AfterEdit)
         .event(3, QStringLiteral("EditClass"), &Qv_FYTable::EditClass)

@@ -124,6 +124,52 @@ public:
     // without standard items. Errors: dao::DaoError; those of the calculation.
     void AddStandarItems();
 
+    // Fee files (".KXFY"). CallOtherFY: the fee-file browser, the chosen file imported into the
+    // fee class shown, AfterEdit raised. CallDefaultFY: the file last imported into the class shown
+    // imported again, when it lies below the data folder's "费用文件/" and still exists.
+    // CallOtherFY_ByFileName: the fee list p_QFClass of the work (every node's rows) replaced by
+    // the rows of the file, in Code order with NodeID 0, the file's rate standard ("FileName" of
+    // its KeyInfo, else the one shown) bound to the class, the list shown. The file is read whole
+    // first: one that is no fee file is refused with "无效文件格式" and changes nothing.
+    // Errors: dao::DaoError naming the work database or "System/Config.mdb" (nothing changed);
+    // those of loading the list.
+    void CallOtherFY();
+    void CallDefaultFY();
+    void CallOtherFY_ByFileName(QString &p_FileName, QString &p_QFClass);
+    // Layout files. OutputLayout: the save dialog, the work's fee rows of every class and node
+    // into a new fee file, put in place only when complete (an existing file after the user agreed);
+    // never fails: a failure is shown in a message. InputLayout: the open dialog, the rows of the
+    // class shown read from the file and replacing its list, the list shown, AfterEdit raised.
+    // Errors (InputLayout): dao::DaoError naming the work database (nothing changed).
+    void OutputLayout();
+    void InputLayout();
+    // Rate data files (".SFL"). OutputFLData: the save dialog, the work's FY_FL, FY_Mark and
+    // PatCoe rows and the rate standard shown ("WithFLFile") into a new file, put in place only when
+    // complete. InputFLData: a rate template of the work's quota library, or a file from the open
+    // dialog, taken with CallOtherFL; AfterEdit raised. CallOtherFL: the rates of fee class shown,
+    // the marks and the particular-rate parameters of the work replaced by those of work p_WorkID
+    // of the file (0: the file's own work) in one transaction, the project-class rates only from
+    // the file's rows of the class shown; the list shown again. A missing file or one that is no
+    // rate data file is refused with "无效文件格式" and changes nothing. ShowSelFLDialog: the
+    // rate standard of the class shown chosen in the rate-standard dialog, the list shown again.
+    // Errors: dao::DaoError naming the file at fault (nothing changed); those of loading the list.
+    void OutputFLData();
+    void InputFLData();
+    void CallOtherFL(QString &p_FileName, short &p_WorkID);
+    void ShowSelFLDialog();
+
+    // The tool set of a material's fee sheet: the fee-class box, the coefficient box, "导入" and
+    // the rate-standard tool hidden, and of the popup the column, fill and clear tools and the
+    // rate-standard tool. The SetToolState_ members show or hide one tool of band "Main" only.
+    void HideToolButton_MateFY();
+    void SetToolState_CallFL(bool &p_State);
+    void SetToolState_OpenFL(bool &p_State);
+    void SetToolState_SaveFL(bool &p_State);
+    void SetToolState_OpenFY(bool &p_State);
+    void SetToolState_SaveFY(bool &p_State);
+    // The outline level of fee-grid row p_Row. Errors: std::out_of_range for a row outside the grid.
+    short GetOneRowLevel(qint32 &p_Row) const;
+
     // The fee grid: its last column and its number of fee rows; a cell's text, read and written
     // (nothing stored or recalculated). Errors: std::out_of_range for a cell outside the grid.
     short GetCols() const;

@@ -85,8 +85,9 @@ TEST_F(SampleFeeFiles, shouldOfferBothRateStandardsAndFeeFilesThatNameOneOfThem)
         EXPECT_FALSE(dao::text(fee.openRecordset(QStringLiteral("SELECT SM FROM SM")).value(0)).isEmpty());
         ++files;
     }
-    EXPECT_EQ(files, 4);
-    EXPECT_EQ(nodes, 1 + 4 + 5); // the root, the folders and the files
+    // The standard fee files and the one made from the first work's list
+    EXPECT_EQ(files, 5);
+    EXPECT_EQ(nodes, 1 + 5 + 5); // the root, the folders and the files
 }
 
 TEST_F(SampleFeeFiles, shouldPickARateTemplateOfTheQuotaLibraryWrittenAsTheFeeTableWritesOne)

@@ -192,7 +192,7 @@ TEST_F(EditTest, shouldShowTheRateToolsOfTheCurrentRowWhenTheWorkHasClasses)
 {
     addClasses();
     load();
-    const QStringList fixed{"Edit_Kind", "Edit_Coe", "|", "Edit_CallFL"};
+    const QStringList fixed = kFixedTools;
     // The overheads depend on the grade: its box, with the stored choice
     grid().select(2, d().m_Col.name);
     EXPECT_EQ(mainTools(), fixed + QStringList{"A1"});

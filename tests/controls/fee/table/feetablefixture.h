@@ -73,6 +73,22 @@ constexpr int AnalyzInterPolating = 0x600303C3;
 constexpr int AnalyzOnePatFL = 0x600303C4;
 constexpr int AnalyzeGFLCoe = 0x600303CF;
 constexpr int AddStandarItems = 0x600304BE;
+constexpr int CallOtherFY = 0x600303A8;
+constexpr int CallDefaultFY = 0x600304BF;
+constexpr int CallOtherFY_ByFileName = 0x600303A9;
+constexpr int CallOtherFL = 0x600303E0;
+constexpr int InputFLData = 0x600303E1;
+constexpr int OutputFLData = 0x600303E2;
+constexpr int OutputLayout = 0x600303E3;
+constexpr int InputLayout = 0x600303E4;
+constexpr int ShowSelFLDialog = 0x600303E6;
+constexpr int HideToolButton_MateFY = 0x600303F5;
+constexpr int GetOneRowLevel = 0x60030434;
+constexpr int SetToolState_CallFL = 0x60030478;
+constexpr int SetToolState_OpenFL = 0x60030479;
+constexpr int SetToolState_SaveFL = 0x6003047A;
+constexpr int SetToolState_OpenFY = 0x6003047B;
+constexpr int SetToolState_SaveFY = 0x6003047C;
 constexpr int CallFL = 1;
 constexpr int AfterEdit = 2;
 constexpr int ReCalc = 4;
@@ -84,6 +100,9 @@ inline const QString kClassA = QStringLiteral("建筑工程");
 inline const QString kClassB = QStringLiteral("安装工程");
 inline const QString kEditKind = QStringLiteral("GCLQD");
 inline const QString kStandard = QStringLiteral("其他费率标准.KXFL");
+// The tools of band "Main" before the rate tools; none is removed by a load.
+inline const QStringList kFixedTools{"Edit_Call", "Edit_Kind", "Edit_Coe",    "|", "Edit_OpenFY", "Edit_SaveFY",
+                                     "Edit_CallFL", "Edit_OpenFL", "Edit_SaveFL", "|", "Edit_FLFile"};
 
 // FY rows of work 1: QFClass, NodeID, Code, Key, Name, FL, Wffs, CalcKey, Level.
 inline TableRows feeRows(const Rows &rows)

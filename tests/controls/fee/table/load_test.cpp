@@ -89,7 +89,7 @@ TEST_F(LoadTest, shouldPutOneBoxPerMarkOfTheListAfterTheFixedTools)
     QStringList tools;
     for (const qv::bar::Tool *t : mainBand().tools())
         tools << t->name();
-    EXPECT_EQ(tools, (QStringList{"Edit_Kind", "Edit_Coe", "|", "Edit_CallFL", "A1", "A2"}));
+    EXPECT_EQ(tools, kFixedTools + QStringList({"A1", "A2"}));
     const qv::bar::Tool &grade = mainBand().tool(QStringLiteral("A1"));
     EXPECT_EQ(grade.caption(), "工程类别");
     EXPECT_EQ(grade.id(), 101);
@@ -100,7 +100,7 @@ TEST_F(LoadTest, shouldPutOneBoxPerMarkOfTheListAfterTheFixedTools)
     // A list without rate keys gets no boxes, and the boxes of the last load go
     world.openWork().execute(QStringLiteral("UPDATE FY SET FL=''"));
     load();
-    EXPECT_EQ(mainBand().count(), 4);
+    EXPECT_EQ(mainBand().count(), kFixedTools.size());
     EXPECT_TRUE(d().m_MarkKeys.isEmpty());
 }
 
@@ -209,7 +209,7 @@ TEST_F(ClassLoadTest, shouldShowOneRateColumnPerClassAtWorkLevelWithoutAmounts)
     EXPECT_TRUE(grid().colHidden(d().m_Col.price));
     EXPECT_EQ(grid().textMatrix(2, d().m_Col.price), "");
     // The mark boxes are taken off again; nothing is calculated
-    EXPECT_EQ(mainBand().count(), 4);
+    EXPECT_EQ(mainBand().count(), kFixedTools.size());
     EXPECT_EQ(events, (QStringList{"ChangeQFClass:" + kClassA}));
     // The first values of the percentage: "" for the zero-rate class
     EXPECT_EQ(world.query("SELECT Class, \"Value\" FROM FY_FL WHERE FL='D' ORDER BY rowid"),
