@@ -110,7 +110,8 @@ public:
     // "UnDo" at the market-price file's; p_Range "All" every machine of the library (with a
     // progress bar), else the machine rows of the grid.
     QVariant AnalyzeMachPrice(QString &p_WorkOutKey, QString &p_MateKey, QString &p_DEKey, QString &p_Range);
-    // The component prices in frmMach, then the analysis at the work's prices.
+    // The component prices in frmMach, then the analysis at the work's prices; a read-only grid
+    // says so and opens nothing (as SwapMS).
     void ShowAnalyzeMachDialog();
     // The user chooses the default machine database of the current row's quota library; a file
     // from another folder is copied into the data folder's "养路费车船税标准/".

@@ -465,6 +465,10 @@ QVariant QvMateTable::AnalyzeMachPrice(QString &p_WorkOutKey, QString &p_MateKey
 
 void QvMateTable::ShowAnalyzeMachDialog()
 {
+    if (!d->canEdit) {
+        ui::warn(QStringLiteral("工料机表当前不允许修改, 不能计算机械市场价。"), QStringLiteral("提示"), this);
+        return;
+    }
     QString deKey = d->ctx.deKey, mateKey;
     try {
         mateKey = GetDEMateKey(d->ctx.dataPath + QStringLiteral("定额库/"), deKey);
@@ -540,6 +544,10 @@ void QvMateTable::CallExternFile_YLF()
 
 void QvMateTable::SwapMS()
 {
+    if (!d->canEdit) {
+        ui::warn(QStringLiteral("工料机表当前不允许修改, 不能替换组成。"), QStringLiteral("提示"), this);
+        return;
+    }
     const MateLayout &l = d->sheet.layout();
     const int row = d->grid->row();
     const bool current = row >= 1 && row <= d->sheet.rowCount();
