@@ -283,6 +283,7 @@ void QvMateTable::SetSubMatePrices(const std::vector<qint32> &p_IDs, const std::
         std::optional<dao::Database> library;
         const WorkPriceSettings settings = WorkPriceSettings::read(work, d->ctx.workID);
         const QString standard = GetRateStandard(work, d->ctx.workID);
+        const int sjDigits = GetSJDigits(work, d->ctx.workID);
         for (size_t i = 1; i < p_IDs.size(); ++i) {
             const qint32 id = p_IDs[i];
             const double price = Round2(i < p_Prices.size() ? p_Prices[i] : 0);
@@ -311,7 +312,7 @@ void QvMateTable::SetSubMatePrices(const std::vector<qint32> &p_IDs, const std::
                     rate = numberAt(reader, at);
                 }
             }
-            int digits = settings.noSJDigits;
+            int digits = sjDigits;
             SaveMatePrice_SCTax(work, settings, d->ctx.workID, id, p_MateKey, p_DEKey, GetNoSJPrice(price, rate, digits), price,
                                 rate, 0);
         }

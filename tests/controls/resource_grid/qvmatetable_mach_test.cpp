@@ -259,6 +259,21 @@ TEST_F(MateMachTest, shouldStoreTheDialogsComponentPricesThenAnalyseTheRange)
     EXPECT_EQ(cell("J001"), "304.60");
 }
 
+TEST_F(MateMachTest, shouldStoreComponentPricesOutsideTheGridWithTheirVATSplit)
+{
+    // Diesel (rate 13 under the standard "2019") is not listed; cement is, but under another
+    // quota library it counts as not shown, and so does labour; listed under its own, labour goes
+    // through the edit path.
+    world().workKey("计税位数1", "0");
+    mate->SetSubMatePrices({0, 13, 2, 1}, {0, 12.345, 9, 61.004}, "DE2", "CJ1");
+    mate->SetSubMatePrices({0, 1}, {0, 61.004}, "DE1", "CJ1");
+    EXPECT_EQ(stored("SELECT MateID, DEKey, Price, HaveSJPrice, NoSJPrice, SLCoe FROM MatePrice WHERE PriceKey='SC' "
+                     "ORDER BY MateID, DEKey"),
+              "1|DE1|61|61|61|0;1|DE2|61|61|61|0;2|DE2|9|9|7.96|13;13|DE2|12.35|12.35|10.93|13");
+    EXPECT_EQ(cell("R001"), "61.00");
+    EXPECT_EQ(cell("C001"), "7.50") << "the row of another quota library stays";
+}
+
 TEST_F(MateMachTest, shouldSwapTheMembersOfTheCurrentMixAndMarkItForAnalysis)
 {
     world().onLibrary("CJ1", "INSERT INTO MS (MixMateID, MateID, Number) VALUES (5, 2, 0.33333), (5, 1, 2)");
@@ -307,6 +322,16 @@ TEST_F(MateMachTest, shouldCopyADefaultMachineDatabaseChosenElsewhereAndRefuseAn
     EXPECT_EQ(stored("SELECT DEKey, \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "DE1|外来.YLF");
     EXPECT_EQ(changed, QStringList{"外来.YLF"});
 
+    // Another file of the same name already in the folder: refused, the folder's file kept.
+    test::TempFolder third;
+    const QString twin = third.file("外来.YLF");
+    test::createDatabase(twin, {"keyinfo", "machdb"});
+    OpenDB(twin).execute("INSERT INTO MS (MixMateID, MateID, Number) VALUES (4, 13, 1)");
+    dialogs.answerPath(twin).answer(ui::Button::Ok);
+    mate->CallExternFile_YLF();
+    EXPECT_TRUE(dialogs.messages().value(0).contains("已有另一个名为")) << dialogs.messages().value(0).toStdString();
+    EXPECT_EQ(changed.size(), 1);
+
     // Not a machine database: refused with its reason, the choice kept.
     const QString other = elsewhere.file("别的.YLF");
     test::createDatabase(other, {"keyinfo"});
@@ -314,7 +339,7 @@ TEST_F(MateMachTest, shouldCopyADefaultMachineDatabaseChosenElsewhereAndRefuseAn
     mate->CallExternFile_YLF();
     EXPECT_EQ(stored("SELECT \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "外来.YLF");
     EXPECT_FALSE(QFileInfo::exists(world().dataPath() + "养路费车船税标准/别的.YLF"));
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().size(), 2);
     // Cancelled: nothing.
     dialogs.cancelPath();
     mate->CallExternFile_YLF();
