@@ -14,6 +14,8 @@ class MixHost
 {
 public:
     virtual ~MixHost() = default;
+    // Whether the grid lets the user change the work (its CanEdit).
+    virtual bool canEdit() const = 0;
     // Errors: dao::DaoError when the work database cannot be opened.
     virtual const dao::Database &workDatabase() = 0;
     // The price of the key ("SC") in the current row; 0 without one.

@@ -68,6 +68,7 @@ class MachHost final : public MixHost
 public:
     explicit MachHost(QvMateTablePrivate &d) : d(d) {}
 
+    bool canEdit() const override { return d.canEdit; }
     const dao::Database &workDatabase() override
     {
         if (!d.session.isOpen())

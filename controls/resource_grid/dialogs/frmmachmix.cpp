@@ -200,6 +200,14 @@ void frmMachMix::tellOnce(const QString &text)
     ui::warn(text, QStringLiteral("提示"), this);
 }
 
+bool frmMachMix::writable(const QString &what)
+{
+    if (!m_Control || m_Control->canEdit())
+        return true;
+    ui::warn(QStringLiteral("工料机表当前不允许修改, 不能%1。").arg(what), QStringLiteral("提示"), this);
+    return false;
+}
+
 std::vector<MixRow> frmMachMix::rows() const
 {
     std::vector<MixRow> out;
@@ -399,7 +407,8 @@ void frmMachMix::clickAnalyze()
     } else if (ui::message(m_MixName + QStringLiteral("\n\n原价为：") + NumberText(current) + QStringLiteral(" 现价为：")
                                + NumberText(total) + QStringLiteral("， 是否改动？"),
                            QStringLiteral("提示"), ui::Buttons::YesNo, ui::Icon::Question, ui::Button::Yes, this)
-               == ui::Button::Yes) {
+               == ui::Button::Yes
+               && writable(QStringLiteral("改动价格"))) {
         m_Control->SetOneRowPrice(total);
     }
     if (m_ShowMachPrice)
@@ -409,7 +418,8 @@ void frmMachMix::clickAnalyze()
 void frmMachMix::clickSure()
 {
     vsgMach->finishEdit();
-    if (vsgMach->rows() < 2 || vsgMach->textMatrix(1, MixColMateID).isEmpty() || !m_Control)
+    if (vsgMach->rows() < 2 || vsgMach->textMatrix(1, MixColMateID).isEmpty() || !m_Control
+        || !writable(QStringLiteral("保存组成材料的价格")))
         return;
     std::vector<qint32> ids{0};
     std::vector<double> prices{0};
@@ -453,7 +463,7 @@ void frmMachMix::clickMachPrice()
 void frmMachMix::Save()
 {
     vsgMach->finishEdit();
-    if (m_MixMateID == 0)
+    if (m_MixMateID == 0 || !writable(QStringLiteral("保存组成")))
         return;
     try {
         const ui::WaitCursor hourglass;
@@ -468,7 +478,7 @@ void frmMachMix::Save()
 
 void frmMachMix::CancelT()
 {
-    if (m_MixMateID <= 0)
+    if (m_MixMateID <= 0 || !writable(QStringLiteral("恢复标准组成")))
         return;
     try {
         DeleteMixComposition(workDatabase(), m_ctx, m_MixMateID);

@@ -92,6 +92,8 @@ private:
     void showTotal();
     void fill(const std::vector<MixRow> &rows);
     void tellOnce(const QString &text);
+    // False, said in a box, when the grid that opened the editor is read-only.
+    bool writable(const QString &what);
     const dao::Database &workDatabase();
 
     MixContext m_ctx;

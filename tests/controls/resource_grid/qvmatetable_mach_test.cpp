@@ -223,6 +223,16 @@ TEST_F(MateMachTest, shouldEmptyThePanelOnAFailedLoadSoThatNoSavePairsTheMixWith
     EXPECT_TRUE(dialogs.messages().value(0).startsWith("装入组成失败。"));
     p.Save();
     EXPECT_EQ(stored("SELECT count(*) FROM MS"), "0");
+
+    // A read-only grid: the editor shows, but saves nothing and says why.
+    mate->setCanEdit(false);
+    p.MateKey("CJ1");
+    p.LoadMixData(4);
+    ASSERT_EQ(p.grid()->rows(), 7);
+    dialogs.answer(ui::Button::Ok);
+    p.Save();
+    EXPECT_EQ(dialogs.messages().value(1), "工料机表当前不允许修改, 不能保存组成。");
+    EXPECT_EQ(stored("SELECT count(*) FROM MS"), "0");
 }
 
 TEST_F(MateMachTest, shouldStoreTheDialogsComponentPricesThenAnalyseTheRange)
