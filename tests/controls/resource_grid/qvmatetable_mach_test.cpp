@@ -177,6 +177,19 @@ TEST_F(MateMachTest, shouldEditAnalyseSaveAndRestoreTheCompositionInTheFloatingP
     EXPECT_TRUE(dialogs.shown()[0].text.endsWith("现价为：285.39， 是否改动？")) << dialogs.shown()[0].text.toStdString();
     EXPECT_EQ(cell("J001"), "285.39");
     EXPECT_EQ(machinePrices(), "4|285.39");
+    // Again: the prices agree, only said.
+    dialogs.answer(ui::Button::Ok);
+    p.clickAnalyze();
+    EXPECT_EQ(dialogs.shown().value(1).text, "载重汽车 现价为：285.39");
+    EXPECT_EQ(dialogs.shown().value(1).buttons, ui::Buttons::Ok);
+
+    // Only the code, quantity and market price can be edited.
+    emit mix.afterRowColChange(1, 1, 1, mate::frmMachMix::MixColName);
+    EXPECT_EQ(mix.editable(), grid::EditMode::None);
+    EXPECT_EQ(mix.editableCueColor(), 8);
+    emit mix.afterRowColChange(1, 2, 1, mate::frmMachMix::MixColNumber);
+    EXPECT_NE(mix.editable(), grid::EditMode::None);
+    EXPECT_EQ(mix.editableCueColor(), 1);
 
     // The details of the shift.
     p.clickMachPrice();
