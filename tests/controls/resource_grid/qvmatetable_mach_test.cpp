@@ -100,6 +100,16 @@ TEST_F(MateMachTest, shouldPriceTheGridsMachinesThroughTheEditPath)
     EXPECT_EQ(machinePrices(), "4|275");
 }
 
+TEST_F(MateMachTest, shouldStoreThePricesOfAGridWithoutAMarketPriceColumn)
+{
+    world().work("UPDATE DEIndex SET WithPriceCount=1, WithPriceTitle='定额价', WithPriceName='base.KXJG', WithPriceKey='DE'");
+    load();
+    ASSERT_EQ(g().colIndex("SC"), -1);
+    // No market-price file: labour at the work's 50, cement and the fixed cost at nothing.
+    analyse("ReDo", "Cur");
+    EXPECT_EQ(machinePrices(), "4|100");
+}
+
 TEST_F(MateMachTest, shouldPriceEveryMachineOfTheLibraryUnderItsProgressAndRollBackWhole)
 {
     world().onLibrary("CJ1", "INSERT INTO Mate (ID, Code, Name, Unit, Kind, SLCoe, SLCoe2019) VALUES "
