@@ -86,7 +86,8 @@ public:
     // Market prices from a workbook (".xlsx", ".xls", ".csv") the user picks, sheet and columns
     // mapped by the user, paired with the listed resources by code and confirmed pair by pair;
     // the kept prices are committed in one transaction and the result is said in a box: how many
-    // were stored, which rows failed and why, codes the sheet repeats and rows it left unread.
+    // were stored, which rows failed and why, codes the sheet repeats, rows without a price (not
+    // taken as 0) and rows it left unread.
     // A read-only grid, a grid without a market-price column and a workbook that cannot be read
     // are said in a box; nothing is written then, nor when the user cancels.
     // Errors: none of its own (every failure is said); whatever the dialog service throws.
