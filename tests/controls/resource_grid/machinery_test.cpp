@@ -235,6 +235,22 @@ TEST_F(MixCompositionTest, shouldAddTheMachineDatabaseRowsOnlyWhenTheLibraryName
     EXPECT_EQ(c.rows.size(), 6u);
 }
 
+TEST_F(MixCompositionTest, shouldCarryIDsBeyondSixteenBits)
+{
+    ctx.mateKind = QStringLiteral("CC");
+    m.world.onLibrary(QStringLiteral("CJ1"), QStringLiteral("INSERT INTO Mate (ID, Code, Name, Unit, Kind) VALUES "
+                                                            "(70000, 'CC70', '大号配比', 'm3', 'CC'), (70001, 'C70', '大号组成', 't', 'C')"));
+    m.world.onLibrary(QStringLiteral("CJ1"), QStringLiteral("INSERT INTO MS (MixMateID, MateID, Number) VALUES (70000, 70001, 1.5)"));
+    const mate::MixComposition c = load(70000);
+    EXPECT_EQ(c.mixName.value_or(QString()), QStringLiteral("大号配比"));
+    ASSERT_EQ(c.rows.size(), 1u);
+    EXPECT_EQ(c.rows[0].mateID, QStringLiteral("70001"));
+    mate::SaveMixComposition(OpenDB(m.world.workDB()), ctx, 70000, c.rows);
+    dao::RowReader r(OpenDB(m.world.workDB()), QStringLiteral("SELECT MixMateID, MateID FROM MS"));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.text(0) + QLatin1Char('|') + r.text(1), QStringLiteral("70000|70001"));
+}
+
 TEST_F(MixCompositionTest, shouldLookUpAComponentByItsCode)
 {
     const std::optional<mate::MixRow> r = mate::LookUpMixComponent(OpenDB(m.world.workDB()), ctx, QStringLiteral("C001"));

@@ -237,6 +237,12 @@ TEST_F(MateMachTest, shouldEmptyThePanelOnAFailedLoadSoThatNoSavePairsTheMixWith
     mate->ShowMachMixDialog();
     mate::frmMachMix &p = panel();
     ASSERT_EQ(p.grid()->rows(), 7);
+    // Mix 0 empties the editor and loads no mix, so a save acts on none.
+    p.LoadMixData(0);
+    EXPECT_EQ(p.grid()->rows(), 1);
+    EXPECT_EQ(p.mixID(), 0);
+    p.LoadMixData(4);
+    ASSERT_EQ(p.grid()->rows(), 7);
     ui::ScriptedDialogs dialogs;
     dialogs.answer(ui::Button::Ok);
     p.MateKey("无此库");
