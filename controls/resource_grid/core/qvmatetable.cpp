@@ -96,10 +96,13 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    // Two commands are the grid's own and one imports prices; the others call operations on many
-    // rows and dialogs that this library does not hold yet: they stand in the menu, not offered.
+    // Two commands are the grid's own, one imports prices and four are the machinery's; the others
+    // call operations on many rows and dialogs that this library does not hold yet: they stand in
+    // the menu, not offered.
     const QSet<QString> built{QStringLiteral("Pop_ShowRealNumCol"), QStringLiteral("Pop_CalcPrice"),
-                              QStringLiteral("Pop_CallPriceFromExcel")};
+                              QStringLiteral("Pop_CallPriceFromExcel"), QStringLiteral("Pop_MachMix"),
+                              QStringLiteral("Pop_AnalyzeMachPrice"), QStringLiteral("Pop_ExternFile"),
+                              QStringLiteral("Pop_TMS")};
     for (const auto &tool : tools) {
         const QString name = QString::fromLatin1(tool[0]);
         qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
@@ -354,6 +357,14 @@ DispatchTable QvMateTable::dispatchTable()
         .method(0x6003037E, QStringLiteral("SetRowFeatures"), &QvMateTable::SetRowFeatures)
         .method(0x600303B4, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
         .method(0x600303E0, QStringLiteral("GetDefaultSLCoe"), &QvMateTable::GetDefaultSLCoe)
+        .method(0x6003038A, QStringLiteral("ShowMachMixDialog"), &QvMateTable::ShowMachMixDialog)
+        .method(0x6003038C, QStringLiteral("CloseFloatForm"), &QvMateTable::CloseFloatForm)
+        .method(0x6003038D, QStringLiteral("SetFloatFormSize"), &QvMateTable::SetFloatFormSize, {0, 0})
+        .method(0x60030391, QStringLiteral("SetSubMatePrice"), &QvMateTable::SetSubMatePrice)
+        .method(0x60030392, QStringLiteral("AnalyzeMachPrice"), &QvMateTable::AnalyzeMachPrice)
+        .method(0x60030395, QStringLiteral("ShowAnalyzeMachDialog"), &QvMateTable::ShowAnalyzeMachDialog)
+        .method(0x6003039F, QStringLiteral("CallExternFile_YLF"), &QvMateTable::CallExternFile_YLF)
+        .method(0x600303A1, QStringLiteral("SwapMS"), &QvMateTable::SwapMS)
         .event(1, QStringLiteral("ChangeWithFile"), &QvMateTable::ChangeWithFile)
         .event(2, QStringLiteral("DoubleClickMate"), &QvMateTable::DoubleClickMate)
         .event(3, QStringLiteral("RowChange"), &QvMateTable::RowChange)

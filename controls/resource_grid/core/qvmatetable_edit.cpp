@@ -170,6 +170,7 @@ void QvMateTablePrivate::rowColChange()
     if (!band || !band->isVisible() || row < 1 || row > sheet.rowCount() || sheet.mateKind(row).isEmpty())
         return;
     band->setCaption(sheet.text(row, Col_Name));
+    loadMachMixForm();
 }
 
 void QvMateTablePrivate::dblClick()
@@ -229,6 +230,8 @@ void QvMateTablePrivate::mouseDown(int button, double x, double y)
 void QvMateTablePrivate::toolClick(bar::Tool *tool)
 {
     const QString name = tool->name();
+    if (machineryTool(name))
+        return;
     try {
         const MateLayout &l = sheet.layout();
         if (name == QLatin1String("Pop_ShowRealNumCol")) {

@@ -283,7 +283,7 @@ TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommand
     EXPECT_EQ(events.last(), "CalcOneMate 4 CJ1 DE1");
     const bar::Band &pop = mate->bar()->band("Pop");
     EXPECT_FALSE(pop.tool("Pop_FillPrice").isEnabled());
-    EXPECT_FALSE(pop.tool("Pop_MachMix").isEnabled());
+    EXPECT_TRUE(pop.tool("Pop_MachMix").isEnabled());
     EXPECT_TRUE(pop.tool("Pop_ShowRealNumCol").isEnabled());
 
     // The actual quantity column shown from the menu, then edited.
