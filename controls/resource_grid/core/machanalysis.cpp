@@ -101,9 +101,9 @@ QHash<qint32, std::vector<Component>> readCompositions(const dao::Database &db, 
                                  : QStringLiteral("SELECT T.MixMateID, T.MateID, '', T.Number FROM %1 AS T WHERE T.MixMateID "
                                                   "IN (SELECT value FROM json_each(?)) ORDER BY T.rowid");
     dao::RowReader reader(db, sql.arg(table), {jsonIdList(machines)});
-    QString kind;
+    RepeatedTexts kinds;
     while (reader.next())
-        out[idAt(reader, 0)].push_back({idAt(reader, 1), textAt(reader, 2, kind), numberAt(reader, 3)});
+        out[idAt(reader, 0)].push_back({idAt(reader, 1), kinds.at(reader, 2), numberAt(reader, 3)});
     return out;
 }
 
