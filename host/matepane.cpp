@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace qv::demo {
 
 namespace {
@@ -74,6 +76,28 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         put(excel, "Caption", QStringLiteral("从Excel导入市场价..."));
         com::connectEvent(excel, QStringLiteral("Click"), this, [this](QVariantList &) { importPrices(); });
         leftLayout->addWidget(excel);
+    }
+    // The machinery of the grid's current row: its composition in the floating panel, and the
+    // analysis of machine prices after the component prices.
+    for (const auto &[name, caption, member] :
+         {std::tuple{"cmdMachMix", "当前行的机械/配比组成...", "ShowMachMixDialog"},
+          std::tuple{"cmdAnalyzeMach", "计算机械市场价...", "ShowAnalyzeMachDialog"}}) {
+        QWidget *button = p_Place(QStringLiteral("Qv_Button.QvButton"), QString::fromLatin1(name), left);
+        if (!button)
+            continue;
+        button->setFixedHeight(26);
+        put(button, "Caption", QString::fromUtf8(caption));
+        com::connectEvent(button, QStringLiteral("Click"), this, [this, member](QVariantList &) {
+            if (!m_grid)
+                return;
+            try {
+                call(m_grid, member);
+            } catch (const std::exception &e) {
+                m_note(QStringLiteral("%1 失败: %2").arg(QString::fromLatin1(member), QString::fromUtf8(e.what())));
+            }
+            showSubtotals();
+        });
+        leftLayout->addWidget(button);
     }
     m_tree = p_Place(QStringLiteral("Qv_Tree.QvTree"), QStringLiteral("treeItems"), left);
     if (m_tree) {

@@ -1,7 +1,7 @@
 #pragma once
-// Dispatch IDs of QvMateTable's operations on many rows: entries 21 to 63 of its interface, in
-// the interface's order. Hosts call them by these numbers; a number, once given, is never given
-// to another member. Members that this library does not hold yet keep theirs here.
+// Dispatch IDs of QvMateTable's operations on many rows: entries 21 to 63 of its interface. The
+// machinery's members have the numbers their interface gives; the others are numbered around
+// them. Hosts call them by these numbers; a number, once given, is never given to another member.
 namespace qv::mate::MateDispID {
 
 enum : int {
@@ -16,24 +16,23 @@ enum : int {
     SetActive = 0x60030387,
     GetRow = 0x60030388,
     GetMateID_CurRow = 0x60030389,
-    GetMateKey_CurRow = 0x6003038A,
+    ShowMachMixDialog = 0x6003038A,
     ShowOrHideMateCalcCol = 0x6003038B,
-    GetPriceColIndex = 0x6003038C,
-    SetURL = 0x68030363, // a write-only property
-    ShowOrHideHJCol = 0x6003038D,
+    CloseFloatForm = 0x6003038C,
+    SetFloatFormSize = 0x6003038D,
     ReSumNum = 0x6003038E,
     GetOneRowPrice = 0x6003038F,
     SetOneRowPrice = 0x60030390,
-    SetOnePrice = 0x60030391,
-    UpdateOneMate = 0x60030392,
+    SetSubMatePrice = 0x60030391,
+    AnalyzeMachPrice = 0x60030392,
     FillPrice = 0x60030393,
     TPrice = 0x60030394,
-    ShowMachMixDialog = 0x60030395,
-    CloseFloatForm = 0x60030396,
-    SetFloatFormSize = 0x60030397,
-    SetSubMatePrice = 0x60030398,
-    AnalyzeMachPrice = 0x60030399,
-    ShowAnalyzeMachDialog = 0x6003039A,
+    ShowAnalyzeMachDialog = 0x60030395,
+    GetMateKey_CurRow = 0x60030396,
+    GetPriceColIndex = 0x60030397,
+    ShowOrHideHJCol = 0x60030398,
+    SetOnePrice = 0x60030399,
+    UpdateOneMate = 0x6003039A,
     CallOtherPrice = 0x6003039B,
     SaveAsPrice = 0x6003039C,
     CallSaveAsPrice = 0x6003039D,
@@ -48,6 +47,7 @@ enum : int {
     CallMateFY = 0x600303A6,
     AnalyzNumInDE = 0x600303A7,
     CallPriceFromExcel = 0x600303B4,
+    SetURL = 0x68030363, // a write-only property
 };
 
 } // namespace qv::mate::MateDispID

@@ -12,6 +12,24 @@ namespace {
 
 const QString kEmpty;
 
+// A key cell as a whole number: the plain digits the load writes read directly, any other text by
+// its leading number, halves to even.
+qint32 wholeNumberOf(const QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    const qsizetype first = n > 0 && p[0] == QLatin1Char('-') ? 1 : 0;
+    if (n > first && n - first <= 9) {
+        qint32 value = 0;
+        qsizetype i = first;
+        for (; i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9'; ++i)
+            value = value * 10 + qint32(p[i].unicode() - '0');
+        if (i == n)
+            return first ? -value : value;
+    }
+    return WholeNumber<qint32>(Val(text));
+}
+
 } // namespace
 
 QString priceText(double value)
@@ -83,12 +101,12 @@ void MateSheet::removeRow(int row)
 
 qint32 MateSheet::mateID(int row) const
 {
-    return WholeNumber<qint32>(number(row, m_layout.m_Col_MateID));
+    return wholeNumberOf(text(row, m_layout.m_Col_MateID));
 }
 
 qint32 MateSheet::analysisID(int row) const
 {
-    return WholeNumber<qint32>(number(row, m_layout.m_Col_ID));
+    return wholeNumberOf(text(row, m_layout.m_Col_ID));
 }
 
 void MateSheet::CalcRowHJ(int row)

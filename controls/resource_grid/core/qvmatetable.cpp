@@ -97,16 +97,10 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    // The machine commands call members this library does not hold yet: they stand in the menu,
-    // not offered.
-    const QSet<QString> absent{QStringLiteral("Pop_TMS"), QStringLiteral("Pop_MachMix"),
-                               QStringLiteral("Pop_AnalyzeMachPrice"), QStringLiteral("Pop_ExternFile")};
     for (const auto &tool : tools) {
         const QString name = QString::fromLatin1(tool[0]);
-        qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
-                                       tool[1] ? QString::fromUtf8(tool[1]) : QString());
-        if (tool[1])
-            t.setEnabled(!absent.contains(name));
+        pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
+                    tool[1] ? QString::fromUtf8(tool[1]) : QString());
     }
     bar.addBand(kFloatBand, qv::bar::Band::Kind::Floating, QStringLiteral("复合材料组成"))
         .addTool(QStringLiteral("frmMach"), qv::bar::Tool::Kind::Widget);
@@ -389,6 +383,14 @@ DispatchTable QvMateTable::dispatchTable()
         .method(MateDispID::AnalyzNumInDE, QStringLiteral("AnalyzNumInDE"), &QvMateTable::AnalyzNumInDE)
         .method(MateDispID::CallPriceFromExcel, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
         .method(0x600303E0, QStringLiteral("GetDefaultSLCoe"), &QvMateTable::GetDefaultSLCoe)
+        .method(MateDispID::ShowMachMixDialog, QStringLiteral("ShowMachMixDialog"), &QvMateTable::ShowMachMixDialog)
+        .method(MateDispID::CloseFloatForm, QStringLiteral("CloseFloatForm"), &QvMateTable::CloseFloatForm)
+        .method(MateDispID::SetFloatFormSize, QStringLiteral("SetFloatFormSize"), &QvMateTable::SetFloatFormSize, {0, 0})
+        .method(MateDispID::SetSubMatePrice, QStringLiteral("SetSubMatePrice"), &QvMateTable::SetSubMatePrice)
+        .method(MateDispID::AnalyzeMachPrice, QStringLiteral("AnalyzeMachPrice"), &QvMateTable::AnalyzeMachPrice)
+        .method(MateDispID::ShowAnalyzeMachDialog, QStringLiteral("ShowAnalyzeMachDialog"), &QvMateTable::ShowAnalyzeMachDialog)
+        .method(MateDispID::CallExternFile_YLF, QStringLiteral("CallExternFile_YLF"), &QvMateTable::CallExternFile_YLF)
+        .method(MateDispID::SwapMS, QStringLiteral("SwapMS"), &QvMateTable::SwapMS)
         .event(1, QStringLiteral("ChangeWithFile"), &QvMateTable::ChangeWithFile)
         .event(2, QStringLiteral("DoubleClickMate"), &QvMateTable::DoubleClickMate)
         .event(3, QStringLiteral("RowChange"), &QvMateTable::RowChange)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace qv::grid {
 class Grid;
@@ -183,6 +184,37 @@ public:
     void CallMateFY();
     // "含量分析": where the current row's quantity comes from.
     void AnalyzNumInDE();
+
+    // ---- Machinery: the machine-mix panel in the floating band "FloatForm", the analysis of
+    // machine prices, component prices, default machine databases and composition swaps
+    // (qvmatetable_mach.cpp). None lets an error out: each failure is said in a box, and what a
+    // member writes lands as one transaction (the work database as it was after a failure).
+    // Opens the panel for the current row; nothing on a row without a MateID.
+    void ShowMachMixDialog();
+    // Sizes (twips) and places the band; p_blTag False takes the default size.
+    void SetFloatFormSize(bool &p_blTag, qint32 &p_Width, qint32 &p_Height);
+    void CloseFloatForm();
+    // Market prices of components (index 0 unused): a listed resource through the edit path, any
+    // other straight to the work's market price with its VAT split.
+    QVariant SetSubMatePrice(QVariantList &p_arrMateID, QVariantList &p_arrMatePrice, QString &p_DEKey, QString &p_MateKey);
+    void SetSubMatePrices(const std::vector<qint32> &p_IDs, const std::vector<double> &p_Prices, const QString &p_DEKey,
+                          const QString &p_MateKey);
+    // Shift prices of machines from their standard compositions: "ReDo" at the work's prices,
+    // "UnDo" at the market-price file's; p_Range "All" every machine of the library (with a
+    // progress bar), else the machine rows of the grid.
+    QVariant AnalyzeMachPrice(QString &p_WorkOutKey, QString &p_MateKey, QString &p_DEKey, QString &p_Range);
+    // The component prices in frmMach, then the analysis at the work's prices; a read-only grid
+    // says so and opens nothing (as SwapMS).
+    void ShowAnalyzeMachDialog();
+    // The user chooses the default machine database of the current row's quota library; a file
+    // from another folder is copied into the data folder's "养路费车船税标准/".
+    void CallExternFile_YLF();
+    // Replaces members in the compositions of the current or of every listed mix (frmSwapMS).
+    void SwapMS();
+    // The machine-mix panel while it lives; nullptr before its first use.
+    QWidget *machMixForm() const;
+    // The progress bar of the analysis "All".
+    QWidget *analysisProgress() const;
 
     // For hosts and tests that drive the control as a user would.
     qv::grid::Grid *grid() const;

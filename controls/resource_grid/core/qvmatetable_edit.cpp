@@ -171,6 +171,7 @@ void QvMateTablePrivate::rowColChange()
     if (!band || !band->isVisible() || row < 1 || row > sheet.rowCount() || sheet.mateKind(row).isEmpty())
         return;
     band->setCaption(sheet.text(row, Col_Name));
+    loadMachMixForm();
 }
 
 void QvMateTablePrivate::dblClick()
@@ -230,6 +231,8 @@ void QvMateTablePrivate::mouseDown(int button, double x, double y)
 void QvMateTablePrivate::toolClick(bar::Tool *tool)
 {
     const QString name = tool->name();
+    if (machineryTool(name))
+        return;
     const QString caption = tool->caption();
     // The operations on many rows and their dialogs.
     const std::pair<const char *, void (QvMateTable::*)()> commands[] = {

@@ -30,6 +30,7 @@ namespace qv::mate {
 
 class FeatureIndex;
 class QvMateTable;
+struct Machinery;
 
 class QvMateTablePrivate
 {
@@ -103,6 +104,14 @@ public:
     WorkSession session;                   // the work database while the list is shown
     std::shared_ptr<FeatureIndex> features; // the marks' lookups of the load
     MachineDatabases machines;             // the default machine databases of the load
+
+    // The machine-mix panel, its callbacks and the analysis's progress bar (qvmatetable_mach.cpp).
+    Machinery &machinery();
+    // Fills the panel for the current row.
+    void loadMachMixForm();
+    // Runs a machinery command of the popup menu; false for another tool.
+    bool machineryTool(const QString &name);
+    std::shared_ptr<Machinery> mach;
 };
 
 // One operation of the control on many cells: every write goes through one batch of the edit
