@@ -679,6 +679,19 @@ TEST_F(MateOpsSheet, shouldListWhereTheQuantityComesFromAndChangeNothing)
     });
     call("AnalyzNumInDE");
     ASSERT_GE(lines.size(), 2) << lines.join('\n').toStdString();
+    // By bill item: the quota items' quantities summed under the bill item above each, once.
+    QStringList bills;
+    dialogs.answerForm([&](QDialog &form) {
+        choose(form, "optByQD");
+        auto *list = form.findChild<grid::Grid *>(QStringLiteral("F"));
+        for (int r = 1; r < list->rows(); ++r)
+            bills << QStringList{list->textMatrix(r, 2), list->textMatrix(r, 4)}.join('|');
+        press(form, "cmdSure");
+    });
+    call("AnalyzNumInDE");
+    EXPECT_EQ(bills.last(), QStringLiteral("  合  计|%1").arg(quantity.toDouble())) << bills.join('\n').toStdString();
+    ASSERT_GE(bills.size(), 2);
+    EXPECT_NE(bills[0].section('|', 0, 0), lines[0].section('|', 1, 1)) << "bill items, not quota items: " << bills.join('\n').toStdString();
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("|  合  计|"))) << lines.join('\n').toStdString();
     // The quota items alone: the bill items' analysis rows sum theirs and are not counted again.
     EXPECT_EQ(lines.last(), QStringLiteral("|  合  计|%1|").arg(quantity.toDouble()));
