@@ -1,5 +1,6 @@
 #include "matepane.h"
 
+#include "mateopsbuttons.h"
 #include "samplelocation.h"
 
 #include "com/dispatch.h"
@@ -116,6 +117,7 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         rightLayout->addWidget(absent(QStringLiteral("工料机控件 Qv_MateTable.QvMateTable 尚不可用"), right), 1);
     } else {
         put(m_grid, "CanEdit", true);
+        rightLayout->addWidget(MateOpsButtons(m_grid, p_Place, m_note, [this] { showSubtotals(); }, right));
         rightLayout->addWidget(m_grid, 1);
         m_subtotals = new QLabel(right);
         m_subtotals->setObjectName(QStringLiteral("lblSubtotals"));

@@ -7,6 +7,7 @@
 #include "samplefeetable.h"
 #include "samplemach.h"
 #include "samplemate.h"
+#include "samplemateops.h"
 #include "sampleresources.h"
 #include "samplesupplier.h"
 #include "sampleworkdb.h"
@@ -226,6 +227,7 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
+    BuildMateOpsSample(f, p_SchemaDir);
     BuildSampleFeeTableFiles(f, p_SchemaDir);
     BuildSupplierPrices(f);
     return f;

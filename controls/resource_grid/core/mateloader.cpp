@@ -427,7 +427,7 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode, 
         placeGroups(sheet, groups, filler, prices);
         if (p_LoadNode) {
             // A merged row's unit content follows its summed quantity.
-            for (int r : sheet.ReSumNum())
+            for (int r : sheet.ReSumNum().into)
                 sheet.setText(r, Col_ScaleNum, quantityText(sheet.number(r, Col_Num) / selection.nodeQuantity));
         }
         outcome.features = std::make_shared<FeatureIndex>(work, ctx.workID, ctx.appPath);

@@ -319,13 +319,11 @@ void QvMateTable::SetSubMatePrices(const std::vector<qint32> &p_IDs, const std::
         }
         batch.finish();
     } catch (const std::exception &e) {
-        for (const int r : touched)
-            d->showEdited(r, false);
+        d->showRows(touched, false);
         ShowFailure(QStringLiteral("保存组成材料的价格"), e, this);
         return;
     }
-    for (const int r : touched)
-        d->showEdited(r, true);
+    d->showRows(touched, true);
 }
 
 namespace {
@@ -453,15 +451,11 @@ QVariant QvMateTable::AnalyzeMachPrice(QString &p_WorkOutKey, QString &p_MateKey
         }
         batch.finish();
     } catch (const std::exception &e) {
-        for (const int r : touched)
-            d->showEdited(r, false);
+        d->showRows(touched, false);
         ShowFailure(QStringLiteral("计算机械台班单价"), e, this);
         return {};
     }
-    for (const int r : touched)
-        d->showEdited(r, false);
-    if (!touched.empty())
-        d->showEdited(touched.front(), true);
+    d->showRows(touched, !touched.empty());
     return {};
 }
 

@@ -265,7 +265,7 @@ TEST_F(MateEditTest, shouldSayAFailingHostHandlerAndKeepTheEdit)
     EXPECT_EQ(stored("SELECT HaveSJPrice FROM MatePrice WHERE MateID=2 AND PriceKey='SC'"), "118");
 }
 
-TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommandsShownDisabled)
+TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithEveryCommandEnabled)
 {
     world.config("Mate_HideTool_MateFY", "1");
     ui::ScriptedDialogs dialogs;
@@ -282,8 +282,8 @@ TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommand
     EXPECT_FALSE(offered.contains("Pop_TMS") || offered.contains("Pop_MateFY")) << offered.join(',').toStdString();
     EXPECT_EQ(events.last(), "CalcOneMate 4 CJ1 DE1");
     const bar::Band &pop = mate->bar()->band("Pop");
-    EXPECT_FALSE(pop.tool("Pop_FillPrice").isEnabled());
-    EXPECT_TRUE(pop.tool("Pop_MachMix").isEnabled());
+    for (const char *tool : {"Pop_FillPrice", "Pop_MachMix", "Pop_TPrice", "Pop_MateFY"})
+        EXPECT_TRUE(pop.tool(QString::fromLatin1(tool)).isEnabled()) << tool;
     EXPECT_TRUE(pop.tool("Pop_ShowRealNumCol").isEnabled());
 
     // The actual quantity column shown from the menu, then edited.
