@@ -3,7 +3,7 @@
 #include "com/dispatch.h"
 #include "com/eventrelay.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 
 namespace qv::demo {
 
@@ -12,12 +12,18 @@ QWidget *MateOpsButtons(QWidget *p_Grid, const std::function<QWidget *(const QSt
                         QWidget *p_Parent)
 {
     auto *row = new QWidget(p_Parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    // The row asks the pane for no width of its own: a narrow pane clips the last buttons.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto *rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    // Two lines of buttons, so that the pane's usual width shows every one.
+    QHBoxLayout *lines[2] = {new QHBoxLayout, new QHBoxLayout};
+    for (QHBoxLayout *line : lines) {
+        line->setSpacing(4);
+        rows->addLayout(line);
+    }
+    rows->setSizeConstraint(QLayout::SetNoConstraint);
     row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    int placed = 0;
     struct Command
     {
         const char *name, *caption, *member;
@@ -50,9 +56,10 @@ QWidget *MateOpsButtons(QWidget *p_Grid, const std::function<QWidget *(const QSt
             }
             p_After();
         });
-        layout->addWidget(button);
+        lines[placed++ < 4 ? 0 : 1]->addWidget(button);
     }
-    layout->addStretch(1);
+    for (QHBoxLayout *line : lines)
+        line->addStretch(1);
     return row;
 }
 
