@@ -140,12 +140,21 @@ double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Se
                         short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
                         double p_Price)
 {
+    return SaveMatePrice_SC(
+        p_DB, p_Settings, [&] { return libraryVATRate(p_DataPath, p_MateKey, p_MateID); }, p_WorkID, p_MateID, p_MateKey,
+        p_DEKey, p_Price);
+}
+
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings,
+                        const std::function<double()> &p_NewRowRate, short p_WorkID, qint32 p_MateID,
+                        const QString &p_MateKey, const QString &p_DEKey, double p_Price)
+{
     if (p_MateID == 0)
         return 0;
     dao::Transaction unit(p_DB);
     const PriceRow row = findPriceRow(p_DB, p_WorkID, p_MateID, p_MateKey, p_DEKey, QStringLiteral("SC"));
     const bool isNew = row.rowid == 0;
-    const double rate = isNew ? libraryVATRate(p_DataPath, p_MateKey, p_MateID) : row.rate;
+    const double rate = isNew ? p_NewRowRate() : row.rate;
     int digits = p_Settings.noSJDigits;
     double noSJ = 0;
     try {

@@ -16,6 +16,7 @@
 #include "dao/database.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -45,6 +46,12 @@ void SaveMatePrice_SC(const QString &p_DataPath, const QString &p_WorkDBFullName
 double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings, const QString &p_DataPath,
                         short p_WorkID, qint32 p_MateID, const QString &p_MateKey, const QString &p_DEKey,
                         double p_Price);
+// The same for a caller that holds the material library open: a new row takes the rate
+// p_NewRowRate gives (asked only for a new row), and no library is looked for.
+// Errors: as above, and whatever p_NewRowRate throws.
+double SaveMatePrice_SC(const dao::Database &p_DB, const WorkPriceSettings &p_Settings,
+                        const std::function<double()> &p_NewRowRate, short p_WorkID, qint32 p_MateID,
+                        const QString &p_MateKey, const QString &p_DEKey, double p_Price);
 
 // Stores both parts of a market price as the caller worked them out, with the rate and TranKind
 // (1: the price without VAT was entered). Price, MateInfo.Price_SC and the invalidation as above.

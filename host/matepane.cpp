@@ -1,5 +1,6 @@
 #include "matepane.h"
 
+#include "mateopsbuttons.h"
 #include "samplelocation.h"
 
 #include "com/dispatch.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace qv::demo {
 
@@ -74,6 +77,28 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         com::connectEvent(excel, QStringLiteral("Click"), this, [this](QVariantList &) { importPrices(); });
         leftLayout->addWidget(excel);
     }
+    // The machinery of the grid's current row: its composition in the floating panel, and the
+    // analysis of machine prices after the component prices.
+    for (const auto &[name, caption, member] :
+         {std::tuple{"cmdMachMix", "当前行的机械/配比组成...", "ShowMachMixDialog"},
+          std::tuple{"cmdAnalyzeMach", "计算机械市场价...", "ShowAnalyzeMachDialog"}}) {
+        QWidget *button = p_Place(QStringLiteral("Qv_Button.QvButton"), QString::fromLatin1(name), left);
+        if (!button)
+            continue;
+        button->setFixedHeight(26);
+        put(button, "Caption", QString::fromUtf8(caption));
+        com::connectEvent(button, QStringLiteral("Click"), this, [this, member](QVariantList &) {
+            if (!m_grid)
+                return;
+            try {
+                call(m_grid, member);
+            } catch (const std::exception &e) {
+                m_note(QStringLiteral("%1 失败: %2").arg(QString::fromLatin1(member), QString::fromUtf8(e.what())));
+            }
+            showSubtotals();
+        });
+        leftLayout->addWidget(button);
+    }
     m_tree = p_Place(QStringLiteral("Qv_Tree.QvTree"), QStringLiteral("treeItems"), left);
     if (m_tree) {
         com::connectEvent(m_tree, QStringLiteral("NodeClick"), this, [this](QVariantList &args) {
@@ -92,6 +117,7 @@ MatePane::MatePane(const sample::SampleFolders &p_Sample, const Place &p_Place, 
         rightLayout->addWidget(absent(QStringLiteral("工料机控件 Qv_MateTable.QvMateTable 尚不可用"), right), 1);
     } else {
         put(m_grid, "CanEdit", true);
+        rightLayout->addWidget(MateOpsButtons(m_grid, p_Place, m_note, [this] { showSubtotals(); }, right));
         rightLayout->addWidget(m_grid, 1);
         m_subtotals = new QLabel(right);
         m_subtotals->setObjectName(QStringLiteral("lblSubtotals"));

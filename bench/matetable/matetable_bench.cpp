@@ -2,7 +2,8 @@
 // price kinds (market, settlement, quota, regional), beside the floor: one prepared join that
 // reads the same rows with every value the grid shows of them, timed in the same iterations; the
 // ratio of the two is the counter "ratio". Also the load of a division whose subtree
-// holds 2,000 quota items.
+// holds 2,000 quota items, and the cells of the loaded list put into a bare table view, which
+// the join leaves out.
 #include "matebenchworld.h"
 
 #include "mateloader.h"
@@ -17,6 +18,11 @@
 #include "foundation/keyinfo.h"
 
 #include "besidefloor.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
 
 #include <functional>
 #include <stdexcept>
@@ -158,6 +164,65 @@ void BM_LoadMateWorkCore(benchmark::State &state)
     state.counters["rows"] = sheet.rowCount();
 }
 BENCHMARK(BM_LoadMateWorkCore)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+
+// A bare table model over the cells of a list, row-major, as a Qt developer would write one.
+class ListModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_cols; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_cells[size_t(index.row() * m_cols + index.column())]) : QVariant();
+    }
+    void load(const std::vector<QString> &cells, int rows, int cols)
+    {
+        beginResetModel();
+        m_cells.assign(cells.begin(), cells.end());
+        m_rows = rows;
+        m_cols = cols;
+        endResetModel();
+    }
+
+private:
+    std::vector<QString> m_cells;
+    int m_rows = 0, m_cols = 0;
+};
+
+// The grid's part of the work's load done bare: the texts the control shows of its 3,000
+// resources (hidden columns too, as the grid holds them) put into a bare view of the control's
+// size and painted once, timed beside the join: "ratio" here is the bare fill's time over the
+// join's, what a floor holding a bare grid fill too would add to the join.
+void BM_BareFillOfTheList(benchmark::State &state)
+{
+    const std::unique_ptr<QWidget> control = hostedControl(0);
+    auto *mate = static_cast<qv::mate::QvMateTable *>(control.get());
+    bool loadNode = false;
+    mate->LoadMate(loadNode);
+    const qv::grid::Grid &g = *mate->grid();
+    std::vector<QString> cells;
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 1; c < g.cols(); ++c)
+            cells.push_back(g.textMatrix(r, c));
+    ListModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(control->size());
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.show();
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    qv::bench::BesideFloor run(state);
+    for (auto _ : state) {
+        run.measure([&] {
+            model.load(cells, g.rows() - 1, g.cols() - 1);
+            view.viewport()->render(&image);
+        });
+        run.floor([] { join().read(); });
+    }
+    state.counters["cells"] = double(cells.size());
+}
+BENCHMARK(BM_BareFillOfTheList)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1);
 
 // The division's subtree of 2,000 quota items with five resources each: one bound list of item
 // IDs, the 10,000 analysis rows merged per resource in one pass.

@@ -5,7 +5,9 @@
 #include "samplefee.h"
 #include "samplefeefiles.h"
 #include "samplefeetable.h"
+#include "samplemach.h"
 #include "samplemate.h"
+#include "samplemateops.h"
 #include "sampleresources.h"
 #include "samplesupplier.h"
 #include "sampleworkdb.h"
@@ -219,11 +221,13 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
                   schemaFiles(p_SchemaDir, {"keyinfo", "workdb", "workdb_fee", "workdb_calcmode", "workdb_mate"}),
                   SampleWorkRows(kBasePriceName, kMarketPriceName));
     BuildMateSample(f, p_SchemaDir);
+    BuildMachSample(f, p_SchemaDir);
     BuildSampleFees(f, p_SchemaDir);
     BuildCalcModeSample(f, p_SchemaDir);
     BuildSampleCatalogue(f, p_SchemaDir);
     BuildWorkInfoSample(f, p_SchemaDir);
     BuildSampleFeeFiles(f, p_SchemaDir);
+    BuildMateOpsSample(f, p_SchemaDir);
     BuildSampleFeeTableFiles(f, p_SchemaDir);
     BuildSupplierPrices(f);
     return f;

@@ -54,9 +54,10 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     const QString &text = m_grid->store.text(model->storeRow(index.row()), model->storeCol(index.column()));
     if (auto *combo = qobject_cast<QComboBox *>(editor)) {
         const int at = combo->findText(text, Qt::MatchExactly);
-        if (combo->isEditable())
+        if (combo->isEditable()) {
             combo->setEditText(text);
-        else
+            combo->lineEdit()->selectAll(); // a key typed to start the edit replaces the text
+        } else
             combo->setCurrentIndex(at);
     } else if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         line->setText(text);

@@ -85,7 +85,7 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
     dao::RowReader reader = readRowsOf(db, QStringLiteral("ID, Code, Name, Unit, Kind, Class, %1").arg(rate),
                                     QStringLiteral("Mate"), QStringLiteral("ID"), ids);
     out.reserve(qsizetype(ids.size()));
-    QString unit, kind, klass; // repeated from row to row: shared
+    RepeatedTexts units, kinds, classes; // shared by the rows that repeat them
     while (reader.next()) {
         const qint32 id = idAt(reader, 0);
         if (out.contains(id))
@@ -93,9 +93,9 @@ QHash<qint32, MateRecord> readRecords(const dao::Database &db, const QString &ra
         MateRecord r;
         r.code = reader.text(1);
         r.name = reader.text(2);
-        r.unit = textAt(reader, 3, unit);
-        r.kind = textAt(reader, 4, kind);
-        r.klass = textAt(reader, 5, klass);
+        r.unit = units.at(reader, 3);
+        r.kind = kinds.at(reader, 4);
+        r.klass = classes.at(reader, 5);
         r.rate = numberAt(reader, 6);
         r.rateField = hasRate;
         out.insert(id, r);

@@ -8,6 +8,7 @@
 #include "foundation/numbers.h"
 #include "foundation/wholenumber.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QString>
 #include <QVariant>
@@ -76,14 +77,77 @@ inline double numberAt(const dao::RowReader &r, int column)
     return isNumber ? value : Val(r.text(column));
 }
 
-// The column's text into `last`, which keeps its shared string when the text repeats the last
-// row's (keys and kinds come in runs).
-inline const QString &textAt(const dao::RowReader &r, int column, QString &last)
+// The texts of a column that takes few values (keys, units, kinds): the last few distinct texts
+// are kept, and a row that repeats one of them gets it shared instead of a copy of its own.
+class RepeatedTexts
 {
-    if (!r.textEquals(column, last))
-        last = r.text(column);
-    return last;
-}
+public:
+    // The column's text in the current row; valid until the next call.
+    const QString &at(const dao::RowReader &r, int column)
+    {
+        if (m_last < m_texts.size() && r.textEquals(column, m_texts[m_last]))
+            return m_texts[m_last];
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            if (i != m_last && r.textEquals(column, m_texts[i]))
+                return m_texts[m_last = i];
+        if (m_texts.size() < kKept) {
+            m_last = m_texts.size();
+            m_texts.push_back(r.text(column));
+        } else {
+            m_last = m_next;
+            m_next = (m_next + 1) % kKept;
+            m_texts[m_last] = r.text(column);
+        }
+        return m_texts[m_last];
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::vector<QString> m_texts;
+    size_t m_last = 0; // the text given last
+    size_t m_next = 0; // the one replaced next once all are taken
+};
+
+// Numbers for the folded texts of a key column, so that keys of many rows compare as integers.
+class KeyNumbers
+{
+public:
+    // The number of the text, a new one when no text folded the same came before.
+    int add(const QString &text)
+    {
+        if (repeatsLast(text))
+            return m_lastNumber;
+        const QString folded = foldKey(text);
+        auto it = m_numbers.constFind(folded);
+        if (it == m_numbers.constEnd())
+            it = m_numbers.insert(folded, int(m_numbers.size()));
+        return remember(text, *it);
+    }
+    // The number of the text, -1 when it was never added.
+    int find(const QString &text)
+    {
+        return repeatsLast(text) ? m_lastNumber : remember(text, m_numbers.value(foldKey(text), -1));
+    }
+
+private:
+    // The text asked last is kept, so its characters stay its own and a text at the same place is
+    // the same text (the keys of a run of rows are one shared string).
+    bool repeatsLast(const QString &text) const
+    {
+        return m_lastNumber != kNone && text.constData() == m_last.constData() && text.size() == m_last.size();
+    }
+    int remember(const QString &text, int number)
+    {
+        m_last = text;
+        m_lastNumber = number;
+        return number;
+    }
+
+    static constexpr int kNone = -2;
+    QHash<QString, int> m_numbers;
+    QString m_last;
+    int m_lastNumber = kNone;
+};
 
 // A column as a whole number of 32 bits, halves to even; a stored whole number is taken as it is.
 inline qint32 idAt(const dao::RowReader &r, int column)

@@ -5,9 +5,13 @@
 #include "mateerror.h"
 
 #include "dao/rowreader.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "foundation/library.h"
 #include "foundation/paths.h"
+#include "foundation/plainname.h"
+
+#include <QFileInfo>
 
 namespace qv::mate {
 
@@ -70,6 +74,58 @@ QString MachineDatabases::forRow(const dao::Database &work, const MateContext &c
                  {ctx.workID, kSettingKey, deKey, name});
     m_work->insert(key, name);
     return name;
+}
+
+void MachineDatabases::choose(const dao::Database &work, const MateContext &ctx, const QString &deKey, const QString &name)
+{
+    SetWorkMachineDatabase(work, ctx, deKey, name);
+    if (m_work)
+        m_work->insert(foldKey(deKey), name);
+}
+
+QString MachineDatabaseFolder(const QString &dataPath)
+{
+    return dataPath + QStringLiteral("养路费车船税标准/");
+}
+
+std::optional<QString> WorkMachineDatabase(const dao::Database &work, const MateContext &ctx, const QString &deKey)
+{
+    dao::RowReader reader(work,
+                          QStringLiteral("SELECT \"Value\" FROM WorkSetup WHERE WorkID=? AND \"Key\"=? AND DEKey=? "
+                                         "ORDER BY rowid LIMIT 1"),
+                          {ctx.workID, kSettingKey, deKey});
+    if (!reader.next())
+        return std::nullopt;
+    return reader.text(0);
+}
+
+void SetWorkMachineDatabase(const dao::Database &work, const MateContext &ctx, const QString &deKey, const QString &name)
+{
+    if (work.execute(QStringLiteral("UPDATE WorkSetup SET \"Value\"=? WHERE rowid=(SELECT rowid FROM WorkSetup WHERE "
+                                    "WorkID=? AND \"Key\"=? AND DEKey=? ORDER BY rowid LIMIT 1)"),
+                     {name, ctx.workID, kSettingKey, deKey})
+        == 0)
+        work.execute(QStringLiteral("INSERT INTO WorkSetup (WorkID, \"Key\", DEKey, \"Value\") VALUES (?, ?, ?, ?)"),
+                     {ctx.workID, kSettingKey, deKey, name});
+}
+
+QString MachineDatabasePath(const QString &dataPath, const QString &name)
+{
+    const QString plain = shortName(name);
+    if (!IsPlainName(plain))
+        throw MateTableError(QStringLiteral("“%1” 不是养路费车船税标准文件的文件名, 无法在 %2 中找到它。")
+                                 .arg(name, QuotedFile(MachineDatabaseFolder(dataPath))));
+    return MachineDatabaseFolder(dataPath) + plain;
+}
+
+dao::Database OpenMachineDatabase(const QString &fullName)
+{
+    if (!QFileInfo::exists(fullName))
+        throw MateTableError(QStringLiteral("养路费车船税标准文件 %1 不存在。").arg(QuotedFile(fullName)));
+    dao::Database db = OpenDB(fullName);
+    if (!db.hasTable(QStringLiteral("MS")))
+        throw MateTableError(QStringLiteral("%1 不是养路费车船税标准文件: 其中没有机械组成表 MS。").arg(QuotedFile(fullName)));
+    return db;
 }
 
 } // namespace qv::mate

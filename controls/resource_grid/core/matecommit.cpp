@@ -113,12 +113,8 @@ CommitOutcome MateCommit::commitCell(int row, int col)
         outcome.recomputed = true;
     }
     unit.commit();
-    if (outcome.recomputed) {
-        m_sheet.CalcRowJC(row);
-        setFeatures(row);
-        if (!m_deferSubtotals)
-            m_sheet.CalcSubTotal();
-    }
+    if (outcome.recomputed)
+        recompute(row);
     outcome.changeNotT = is(col, l.m_Col_NoT) || (l.keyOf(col) == QLatin1String("SC") && m_sheet.number(row, l.m_Col_NoT) != 0);
     return outcome;
 }
@@ -134,7 +130,7 @@ void MateCommit::setFeatures(int row)
     SetRowFeatures(m_sheet, row, features, notes);
 }
 
-void MateCommit::flags(int row)
+std::optional<bool> MateCommit::writeFlags(int row, bool quantities)
 {
     const MateLayout &l = m_sheet.layout();
     const dao::Database &db = m_session.db();
@@ -146,35 +142,51 @@ void MateCommit::flags(int row)
         if (record.next())
             stored = std::array<qint64, 4>{record.integer(0), record.integer(1), record.integer(2), record.integer(3)};
     }
-    if (stored) {
-        const int wanted[4] = {flag(m_sheet, row, l.m_Col_JG), flag(m_sheet, row, l.m_Col_SH),
-                               flag(m_sheet, row, l.m_Col_NoT), flag(m_sheet, row, l.m_Col_ZG)};
-        bool changed = false;
-        for (int i = 0; i < 4; ++i)
-            changed = changed || (*stored)[size_t(i)] != wanted[i];
-        const qint32 mateID = m_sheet.mateID(row);
-        const QString mateKey = m_sheet.text(row, l.m_Col_MateKey), deKey = m_sheet.text(row, l.m_Col_DEKey);
-        if (changed)
-            ClearAnalyzState(db, m_ctx.workID, mateID, mateKey, deKey);
-        const double numJG = m_sheet.number(row, l.m_Col_NumJG), numSH = m_sheet.number(row, l.m_Col_NumSH);
-        db.execute(QStringLiteral("UPDATE Mate_Analyz SET JG=?, SH=?, \"NoT\"=?, ZG=?, IsZ=?, Num_JG=?, Num_SH=? WHERE ID=?"),
-                   {wanted[0], wanted[1], wanted[2], wanted[3], flag(m_sheet, row, l.m_Col_IsZ), numJG, numSH, id});
-        // The two quantities as the list shows them.
-        m_sheet.setText(row, l.m_Col_NumJG, numJG > 0 ? NumberText(numJG) : QString());
-        m_sheet.setText(row, l.m_Col_NumSH, numSH > 0 ? NumberText(numSH) : QString());
-        if (changed) {
-            // A changed flag stores the market price again, with the split of the stored rate.
-            int market = 0;
-            for (int c = 1; c < l.cols() && market == 0; ++c)
-                if (l.keyOf(c) == QLatin1String("SC"))
-                    market = c;
-            if (market > 0) {
-                const double noSJ = SaveMatePrice_SC(db, m_session.settings().prices, m_ctx.dataPath, m_ctx.workID, mateID,
-                                                     mateKey, deKey, m_sheet.number(row, market));
-                m_sheet.setText(row, l.m_Col_NoSJPrice, NumberText(noSJ));
-            }
-        }
+    if (!stored)
+        return std::nullopt;
+    const int wanted[4] = {flag(m_sheet, row, l.m_Col_JG), flag(m_sheet, row, l.m_Col_SH), flag(m_sheet, row, l.m_Col_NoT),
+                           flag(m_sheet, row, l.m_Col_ZG)};
+    bool changed = false;
+    for (int i = 0; i < 4; ++i)
+        changed = changed || (*stored)[size_t(i)] != wanted[i];
+    if (changed)
+        ClearAnalyzState(db, m_ctx.workID, m_sheet.mateID(row), m_sheet.text(row, l.m_Col_MateKey),
+                         m_sheet.text(row, l.m_Col_DEKey));
+    if (!quantities) {
+        db.execute(QStringLiteral("UPDATE Mate_Analyz SET JG=?, SH=?, \"NoT\"=?, ZG=?, IsZ=? WHERE ID=?"),
+                   {wanted[0], wanted[1], wanted[2], wanted[3], flag(m_sheet, row, l.m_Col_IsZ), id});
+        return changed;
     }
+    const double numJG = m_sheet.number(row, l.m_Col_NumJG), numSH = m_sheet.number(row, l.m_Col_NumSH);
+    db.execute(QStringLiteral("UPDATE Mate_Analyz SET JG=?, SH=?, \"NoT\"=?, ZG=?, IsZ=?, Num_JG=?, Num_SH=? WHERE ID=?"),
+               {wanted[0], wanted[1], wanted[2], wanted[3], flag(m_sheet, row, l.m_Col_IsZ), numJG, numSH, id});
+    // The two quantities as the list shows them.
+    m_sheet.setText(row, l.m_Col_NumJG, numJG > 0 ? NumberText(numJG) : QString());
+    m_sheet.setText(row, l.m_Col_NumSH, numSH > 0 ? NumberText(numSH) : QString());
+    return changed;
+}
+
+void MateCommit::restoreMarketPrice(int row)
+{
+    const MateLayout &l = m_sheet.layout();
+    // The first column keyed "SC", the split by the stored rate.
+    int market = 0;
+    for (int c = 1; c < l.cols() && market == 0; ++c)
+        if (l.keyOf(c) == QLatin1String("SC"))
+            market = c;
+    if (market == 0)
+        return;
+    const double noSJ = SaveMatePrice_SC(m_session.db(), m_session.settings().prices, m_ctx.dataPath, m_ctx.workID,
+                                         m_sheet.mateID(row), m_sheet.text(row, l.m_Col_MateKey),
+                                         m_sheet.text(row, l.m_Col_DEKey), m_sheet.number(row, market));
+    m_sheet.setText(row, l.m_Col_NoSJPrice, NumberText(noSJ));
+}
+
+void MateCommit::flags(int row)
+{
+    // A changed flag stores the market price again.
+    if (writeFlags(row, true).value_or(false))
+        restoreMarketPrice(row);
     setFeatures(row);
 }
 
@@ -318,6 +330,102 @@ CommitOutcome MateCommit::aggregate(int row, int col)
     return outcome;
 }
 
+void MateCommit::recompute(int row)
+{
+    m_sheet.CalcRowJC(row);
+    setFeatures(row);
+    if (!m_deferSubtotals)
+        m_sheet.CalcSubTotal();
+}
+
+CommitOutcome MateCommit::storeMarketPrice(int row, double price)
+{
+    const MateLayout &l = m_sheet.layout();
+    CommitOutcome outcome;
+    const qint32 mateID = m_sheet.mateID(row);
+    if (mateID == 0)
+        return outcome;
+    const dao::Database &db = m_session.db();
+    dao::Transaction unit(db);
+    const double noSJ = SaveMatePrice_SC(db, m_session.settings().prices, m_ctx.dataPath, m_ctx.workID, mateID,
+                                         m_sheet.text(row, l.m_Col_MateKey), m_sheet.text(row, l.m_Col_DEKey), price);
+    unit.commit();
+    m_sheet.setText(row, l.m_Col_SC, priceText(price));
+    m_sheet.setText(row, l.m_Col_NoSJPrice, NumberText(noSJ));
+    recompute(row);
+    outcome.recomputed = true;
+    return outcome;
+}
+
+void MateCommit::storeQuotaPrice(int row, double price)
+{
+    const MateLayout &l = m_sheet.layout();
+    const qint32 mateID = m_sheet.mateID(row);
+    if (mateID == 0)
+        return;
+    const dao::Database &db = m_session.db();
+    dao::Transaction unit(db);
+    SaveMatePrice_DE(db, m_ctx.workID, mateID, m_sheet.text(row, l.m_Col_MateKey), m_sheet.text(row, l.m_Col_DEKey), price);
+    unit.commit();
+}
+
+CommitOutcome MateCommit::storeFlagsOfBlock(int row, int col)
+{
+    const MateLayout &l = m_sheet.layout();
+    CommitOutcome outcome;
+    if (m_sheet.mateID(row) == 0)
+        return outcome;
+    dao::Transaction unit(m_session.db());
+    if (m_sheet.analysisID(row) != 0)
+        writeFlags(row, false);
+    // Every box but the main material's stores the market price again, also without an analysis row.
+    if (!is(col, l.m_Col_IsZ))
+        restoreMarketPrice(row);
+    unit.commit();
+    setFeatures(row);
+    // Which mixes count in the material subtotal follows the ready-mix box.
+    outcome.recomputed = is(col, l.m_Col_SH);
+    return outcome;
+}
+
+void MateCommit::removeCalcItems(int row)
+{
+    const MateLayout &l = m_sheet.layout();
+    const qint32 mateID = m_sheet.mateID(row);
+    if (mateID == 0)
+        return;
+    const QString mateKey = m_sheet.text(row, l.m_Col_MateKey), deKey = m_sheet.text(row, l.m_Col_DEKey);
+    const dao::Database &db = m_session.db();
+    dao::Transaction unit(db);
+    db.execute(QStringLiteral("DELETE FROM Items WHERE TableClass=? AND WorkID=?"),
+               {QStringLiteral("C%1").arg(mateID), m_ctx.workID});
+    db.execute(QStringLiteral("DELETE FROM MateItems WHERE MateID=? AND WorkID=? AND MateKey=? AND DEKey=?"),
+               {mateID, m_ctx.workID, mateKey, deKey});
+    ClearAnalyzState(db, m_ctx.workID, mateID, mateKey, deKey);
+    unit.commit();
+    for (int c = l.m_Col_CalcFirst; c < l.m_Col_CalcFirst + l.m_CalcKeyCount; ++c)
+        m_sheet.setText(row, c, QString());
+    if (m_features)
+        m_features->reread(mateID, mateKey);
+    setFeatures(row);
+}
+
+void MateCommit::compositionChanged(int row)
+{
+    const MateLayout &l = m_sheet.layout();
+    const qint32 mateID = m_sheet.mateID(row);
+    const QString mateKey = m_sheet.text(row, l.m_Col_MateKey);
+    const dao::Database &db = m_session.db();
+    {
+        dao::Transaction unit(db);
+        ClearAnalyzState(db, m_ctx.workID, mateID, mateKey, m_sheet.text(row, l.m_Col_DEKey));
+        unit.commit();
+    }
+    if (m_features)
+        m_features->reread(mateID, mateKey);
+    setFeatures(row);
+}
+
 // ---- CommitBatch ----
 
 struct CommitBatch::Unit
@@ -344,16 +452,23 @@ CommitBatch::~CommitBatch()
 
 CommitOutcome CommitBatch::setAndCommit(int row, int col, const QString &text)
 {
+    return apply(row, [&](MateCommit &commit) {
+        commit.sheet().setText(row, col, text);
+        return commit.commitCell(row, col);
+    });
+}
+
+CommitOutcome CommitBatch::apply(int row, const std::function<CommitOutcome(MateCommit &)> &write)
+{
     MateSheet &sheet = m_commit.sheet();
     MateRow now = sheet.row(row);
     if (!m_before.contains(row)) {
         m_before.insert(row, now);
         m_order.push_back(row);
     }
-    sheet.setText(row, col, text);
     try {
-        const CommitOutcome outcome = m_commit.commitCell(row, col);
-        if (outcome.recomputed && !m_recomputed.contains(row))
+        const CommitOutcome outcome = write(m_commit);
+        if (outcome.recomputed)
             m_recomputed.insert(row);
         return outcome;
     } catch (...) {

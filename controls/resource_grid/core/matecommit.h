@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,28 @@ public:
     // std::out_of_range for a row outside the sheet.
     CommitOutcome commitCell(int row, int col);
 
+    // Writes that operations on many rows make besides the edit of a cell, each in one transaction
+    // (a part of the caller's when one is open) on a resource row (MateID other than 0; any other
+    // row writes nothing), with the row's cells and marks shown anew. Errors: as commitCell.
+    //
+    // The market price stored as the price writer stores a price given with VAT (an existing
+    // price row keeps its rate, a new one takes the library's), written into the market-price
+    // cell when the grid has one; the row's difference follows, and so do the subtotals.
+    CommitOutcome storeMarketPrice(int row, double price);
+    // The quota price stored where the grid has no column to show it.
+    void storeQuotaPrice(int row, double price);
+    // The flags standing in the row's cells written to its analysis row, as a block of rows set
+    // or cleared in column col: the items that use the resource are marked stale when one of the
+    // four compared flags changed, and, unless col is the main-material box, the market price is
+    // stored again. The subtotals follow a change of the ready-mix box.
+    CommitOutcome storeFlagsOfBlock(int row, int col);
+    // The calculation items of the resource removed: its section of Items and its MateItems rows;
+    // the items that use it are marked stale and its item cells emptied. No amount is recomputed.
+    void removeCalcItems(int row);
+    // The composition of the row's resource changed: the items that use it are marked stale and
+    // its marks read anew.
+    void compositionChanged(int row);
+
     MateSheet &sheet() { return m_sheet; }
 
 private:
@@ -70,6 +93,12 @@ private:
 
     CommitOutcome aggregate(int row, int col);
     void flags(int row);
+    // Writes the flags of the row's cells to its analysis row (with the two flag quantities when
+    // asked), marking the items stale when one of the four compared flags changed. Returns
+    // whether one changed; none when the row has no analysis row.
+    std::optional<bool> writeFlags(int row, bool quantities);
+    // Stores the row's market price again with the split of its stored rate.
+    void restoreMarketPrice(int row);
     void actualQuantity(int row);
     bool calcItems(int row);
     void marketPrice(int row);
@@ -99,6 +128,9 @@ public:
     // Errors: as MateCommit::commitCell; the batch may still finish with the cells committed
     // before (the failed one is put back as it was).
     CommitOutcome setAndCommit(int row, int col, const QString &text);
+    // Runs one of MateCommit's other writes for the row as a part of the batch, the row put back
+    // as it was when the write fails. Errors: those of the write.
+    CommitOutcome apply(int row, const std::function<CommitOutcome(MateCommit &)> &write);
     // Commits the transaction and recomputes the subtotals once. Returns the rows touched, in the
     // order first touched. Errors: dao::DaoError (the commit; every row is then put back).
     std::vector<int> finish();

@@ -25,7 +25,11 @@ bool hasTicks(RowKind kind)
 
 grid::Tick tickOf(const MateRow &row, const QString &text)
 {
-    return !hasTicks(row.kind) ? grid::Tick::None : Val(text) != 0 ? grid::Tick::Checked : grid::Tick::Unchecked;
+    if (!hasTicks(row.kind))
+        return grid::Tick::None;
+    // The load writes "" and "1"; any other text counts by its number.
+    const bool on = text.isEmpty() ? false : text == QLatin1String("1") ? true : Val(text) != 0;
+    return on ? grid::Tick::Checked : grid::Tick::Unchecked;
 }
 
 // The texts of a row; tick-box cells get their tick instead.
@@ -56,6 +60,28 @@ void putTicks(grid::Grid &g, const MateSheet &s, int r)
     }
 }
 
+const quint32 kMarked = com::rgb(255, 0, 0); // a price that differs, in bold
+
+// The price marks of freshly filled rows (whose cells have the grid's default look): each run
+// of resource rows marked on the column in one call per property.
+template <typename Marked> void markPriceRuns(grid::Grid &g, const MateSheet &s, int col, Marked marked)
+{
+    if (col <= 0)
+        return;
+    const auto on = [&](int r) { return s.row(r).kind == RowKind::Resource && marked(s.row(r).look); };
+    const int n = s.rowCount();
+    for (int r = 1; r <= n; ++r) {
+        if (!on(r))
+            continue;
+        int last = r;
+        while (last < n && on(last + 1))
+            ++last;
+        g.setCell(CellProperty::FontBold, r, col, last, col, true);
+        g.setCell(CellProperty::ForeColor, r, col, last, col, int(kMarked));
+        r = last;
+    }
+}
+
 // The marks of a row. fresh: the row was just filled, so its unit content is italic with its
 // column and every other cell has the grid's default look, which a mark turned off keeps.
 void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, bool fresh)
@@ -80,16 +106,18 @@ void putMarks(grid::Grid &g, const MateSheet &s, int r, const MatePictures &p, b
         break;
     }
     const RowLook &look = row.look;
-    if (!fresh)
+    // A fresh row's price marks are set by markPriceRuns.
+    if (!fresh) {
         g.setCell(CellProperty::FontItalic, r, Col_ScaleNum, true);
-    if (l.m_Col_SC > 0 && look.marketChanged != RowLook::Mark::Unset && !(fresh && look.marketChanged == RowLook::Mark::Off)) {
-        const bool on = look.marketChanged == RowLook::Mark::On;
-        g.setCell(CellProperty::FontBold, r, l.m_Col_SC, on);
-        g.setCell(CellProperty::ForeColor, r, l.m_Col_SC, int(on ? com::rgb(255, 0, 0) : 0));
-    }
-    if (l.m_Col_JS > 0 && (look.settlementMarked || !fresh)) {
-        g.setCell(CellProperty::FontBold, r, l.m_Col_JS, look.settlementMarked);
-        g.setCell(CellProperty::ForeColor, r, l.m_Col_JS, int(look.settlementMarked ? com::rgb(255, 0, 0) : 0));
+        if (l.m_Col_SC > 0 && look.marketChanged != RowLook::Mark::Unset) {
+            const bool on = look.marketChanged == RowLook::Mark::On;
+            g.setCell(CellProperty::FontBold, r, l.m_Col_SC, on);
+            g.setCell(CellProperty::ForeColor, r, l.m_Col_SC, int(on ? kMarked : 0));
+        }
+        if (l.m_Col_JS > 0) {
+            g.setCell(CellProperty::FontBold, r, l.m_Col_JS, look.settlementMarked);
+            g.setCell(CellProperty::ForeColor, r, l.m_Col_JS, int(look.settlementMarked ? kMarked : 0));
+        }
     }
     if (look.rowBack && !(fresh && *look.rowBack == 0))
         g.setCell(CellProperty::BackColor, r, 1, r, last, int(*look.rowBack));
@@ -173,6 +201,8 @@ void fillRows(grid::Grid &g, const MateSheet &s, const MatePictures &p)
         putTicks(g, s, r);
         putMarks(g, s, r, p, true);
     }
+    markPriceRuns(g, s, l.m_Col_SC, [](const RowLook &look) { return look.marketChanged == RowLook::Mark::On; });
+    markPriceRuns(g, s, l.m_Col_JS, [](const RowLook &look) { return look.settlementMarked; });
     applyColumnStates(g, l);
 }
 

@@ -113,13 +113,13 @@ std::vector<AnalysisRow> readAnalysis(const dao::Database &work, short workID, c
                            .arg(s.condition),
                        QVariantList{workID} + s.params);
     std::vector<AnalysisRow> rows;
-    QString mateKey, deKey;
+    RepeatedTexts mateKeys, deKeys;
     while (reader.next()) {
         AnalysisRow a;
         a.id = idAt(reader, 0);
         a.mateID = idAt(reader, 1);
-        a.mateKey = textAt(reader, 2, mateKey);
-        a.deKey = textAt(reader, 3, deKey);
+        a.mateKey = mateKeys.at(reader, 2);
+        a.deKey = deKeys.at(reader, 3);
         a.number = numberAt(reader, 4);
         a.realNum = numberAt(reader, 5);
         double *flags[] = {&a.jg, &a.sh, &a.isZ, &a.noT, &a.zg, &a.numJG, &a.numSH};
@@ -227,6 +227,12 @@ QString flagText(double flag)
     return flag == 1 ? QStringLiteral("1") : QString();
 }
 
+// "1" or "0", without a string made for each row.
+QString bitText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 class RowFiller
 {
 public:
@@ -273,12 +279,12 @@ public:
         // A node list shows the work's main-material and provisional flags where the node's row has none.
         m_sheet.setText(r, m_l.m_Col_IsZ,
                         a.isZ == 1 ? QStringLiteral("1")
-                        : m_ctx.nodeID > 0 ? QString::number(m_work.workIsZ(mateID, a.mateKey, a.deKey) ? 1 : 0)
+                        : m_ctx.nodeID > 0 ? bitText(m_work.workIsZ(mateID, a.mateKey, a.deKey))
                                            : QString());
         m_sheet.setText(r, m_l.m_Col_NoT, flagText(a.noT));
         m_sheet.setText(r, m_l.m_Col_ZG,
                         a.zg == 1 ? QStringLiteral("1")
-                        : m_ctx.nodeID > 0 ? QString::number(m_work.workZG(mateID, a.mateKey, a.deKey) ? 1 : 0)
+                        : m_ctx.nodeID > 0 ? bitText(m_work.workZG(mateID, a.mateKey, a.deKey))
                                            : QString());
         if (m_l.m_CalcKeyCount > 0)
             fillCalcItems(r, mateID, a);
@@ -421,7 +427,7 @@ LoadOutcome LoadMate(MateSheet &sheet, const MateContext &ctx, bool p_LoadNode, 
         placeGroups(sheet, groups, filler, prices);
         if (p_LoadNode) {
             // A merged row's unit content follows its summed quantity.
-            for (int r : sheet.ReSumNum())
+            for (int r : sheet.ReSumNum().into)
                 sheet.setText(r, Col_ScaleNum, quantityText(sheet.number(r, Col_Num) / selection.nodeQuantity));
         }
         outcome.features = std::make_shared<FeatureIndex>(work, ctx.workID, ctx.appPath);

@@ -12,6 +12,24 @@ namespace {
 
 const QString kEmpty;
 
+// A key cell as a whole number: the plain digits the load writes read directly, any other text by
+// its leading number, halves to even.
+qint32 wholeNumberOf(const QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    const qsizetype first = n > 0 && p[0] == QLatin1Char('-') ? 1 : 0;
+    if (n > first && n - first <= 9) {
+        qint32 value = 0;
+        qsizetype i = first;
+        for (; i < n && p[i].unicode() >= '0' && p[i].unicode() <= '9'; ++i)
+            value = value * 10 + qint32(p[i].unicode() - '0');
+        if (i == n)
+            return first ? -value : value;
+    }
+    return WholeNumber<qint32>(Val(text));
+}
+
 } // namespace
 
 QString priceText(double value)
@@ -83,12 +101,12 @@ void MateSheet::removeRow(int row)
 
 qint32 MateSheet::mateID(int row) const
 {
-    return WholeNumber<qint32>(number(row, m_layout.m_Col_MateID));
+    return wholeNumberOf(text(row, m_layout.m_Col_MateID));
 }
 
 qint32 MateSheet::analysisID(int row) const
 {
-    return WholeNumber<qint32>(number(row, m_layout.m_Col_ID));
+    return wholeNumberOf(text(row, m_layout.m_Col_ID));
 }
 
 void MateSheet::CalcRowHJ(int row)
@@ -234,31 +252,52 @@ bool MateSheet::sameResource(const MateRow &a, const MateRow &b) const
     return true;
 }
 
-std::vector<int> MateSheet::ReSumNum()
+MateSheet::Merged MateSheet::ReSumNum()
 {
-    std::vector<int> merged;
-    if (m_rows.size() < 2 || m_layout.cols() <= Col_Num)
-        return merged;
+    Merged m;
+    if (m_rows.size() < 2 || m_layout.cols() <= Col_Num) {
+        for (int r = 1; r <= rowCount(); ++r)
+            m.keptFrom.push_back(r);
+        return m;
+    }
+    // A quantity is a number when all of it reads as one.
+    const auto isNumber = [](const QString &text) {
+        bool ok = text.trimmed().isEmpty();
+        if (!ok)
+            text.trimmed().toDouble(&ok);
+        return ok;
+    };
     const int realNum = m_layout.m_Col_RealNum;
     std::vector<MateRow> kept;
     kept.reserve(m_rows.size());
-    for (MateRow &row : m_rows) {
+    m.keptFrom.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        MateRow &row = m_rows[i];
         if (!kept.empty() && sameResource(kept.back(), row)) {
             MateRow &first = kept.back();
-            if (merged.empty() || merged.back() != int(kept.size()))
-                merged.push_back(int(kept.size()));
-            first.cells[Col_Num] = quantityText(Val(first.cells[Col_Num]) + Val(row.cells[Col_Num]));
-            if (realNum > 0 && size_t(realNum) < first.cells.size()) {
-                const double sum = Val(first.cells[size_t(realNum)]) + Val(row.cells[size_t(realNum)]);
-                if (sum != 0)
-                    first.cells[size_t(realNum)] = quantityText(sum);
+            const bool firstNumber = isNumber(first.cells[Col_Num]), rowNumber = isNumber(row.cells[Col_Num]);
+            if (firstNumber && rowNumber) {
+                if (m.into.empty() || m.into.back() != int(kept.size()))
+                    m.into.push_back(int(kept.size()));
+                first.cells[Col_Num] = quantityText(Val(first.cells[Col_Num]) + Val(row.cells[Col_Num]));
+                if (realNum > 0 && size_t(realNum) < first.cells.size()) {
+                    const double sum = Val(first.cells[size_t(realNum)]) + Val(row.cells[size_t(realNum)]);
+                    if (sum != 0)
+                        first.cells[size_t(realNum)] = quantityText(sum);
+                }
+                continue;
             }
-            continue;
+            const int firstBefore = m.keptFrom.back();
+            if (!firstNumber && (m.notNumbers.empty() || m.notNumbers.back() != firstBefore))
+                m.notNumbers.push_back(firstBefore);
+            if (!rowNumber)
+                m.notNumbers.push_back(int(i) + 1);
         }
         kept.push_back(std::move(row));
+        m.keptFrom.push_back(int(i) + 1);
     }
     m_rows = std::move(kept);
-    return merged;
+    return m;
 }
 
 } // namespace qv::mate

@@ -68,10 +68,21 @@ public:
     // amounts taken off them and its new ones added, as CalcSubTotal would find them (the
     // amounts are cents). Nothing when the group has no subtotal rows.
     void AdjustSubTotal(int row, const MateRow &before);
+    // What ReSumNum did: the rows (as they are after it) that took others in; the row each row
+    // after it was before it; the rows (as they were before it) left apart because their
+    // quantity is not a number.
+    struct Merged
+    {
+        std::vector<int> into;
+        std::vector<int> keptFrom;
+        std::vector<int> notNumbers;
+    };
     // Merges each run of adjacent rows of the same resource (code, name, unit, kind, MateKey and
     // DEKey equal, code not empty) into its first row, adding the quantities and the actual
-    // quantities. One pass; the rows after a merge move up. Returns the rows that took others in.
-    std::vector<int> ReSumNum();
+    // quantities; the first row keeps its other cells, its analysis row ID among them. A row
+    // whose quantity is not a number (an empty one reads as 0) is neither merged nor takes
+    // another in. One pass; the rows after a merge move up.
+    Merged ReSumNum();
 
 private:
     MateRow &at(int row);

@@ -53,6 +53,7 @@ void PriceFiles::read()
         const dao::Database db = OpenDB(path);
         // A price file may hold a resource twice: the row met first counts, as a lookup by MateID finds it.
         dao::RowReader reader = readRowsOf(db, QStringLiteral("MateID, Price"), QStringLiteral("Price"), QStringLiteral("MateID"), f.ids);
+        f.prices.reserve(qsizetype(f.ids.size()));
         while (reader.next()) {
             const qint32 id = idAt(reader, 0);
             if (!f.prices.contains(id))

@@ -1,6 +1,7 @@
 #include "qvmatetable.h"
 
 #include "aggregaterows.h"
+#include "matedispatch.h"
 #include "mateerror.h"
 #include "mateloader.h"
 #include "qvmatetable_p.h"
@@ -96,16 +97,10 @@ void buildBands(qv::bar::Bar &bar)
         {"Pop_AnalyzeMachPrice", "计算机械市场价"},  {"lie4", nullptr},
         {"Pop_ExternFile", "养路费车船税标准..."},   {"Pop_DelItems", "删除当前材料的单价组成"},
     };
-    // Two commands are the grid's own and one imports prices; the others call operations on many
-    // rows and dialogs that this library does not hold yet: they stand in the menu, not offered.
-    const QSet<QString> built{QStringLiteral("Pop_ShowRealNumCol"), QStringLiteral("Pop_CalcPrice"),
-                              QStringLiteral("Pop_CallPriceFromExcel")};
     for (const auto &tool : tools) {
         const QString name = QString::fromLatin1(tool[0]);
-        qv::bar::Tool &t = pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
-                                       tool[1] ? QString::fromUtf8(tool[1]) : QString());
-        if (tool[1])
-            t.setEnabled(built.contains(name));
+        pop.addTool(name, tool[1] ? qv::bar::Tool::Kind::Button : qv::bar::Tool::Kind::Separator,
+                    tool[1] ? QString::fromUtf8(tool[1]) : QString());
     }
     bar.addBand(kFloatBand, qv::bar::Band::Kind::Floating, QStringLiteral("复合材料组成"))
         .addTool(QStringLiteral("frmMach"), qv::bar::Tool::Kind::Widget);
@@ -352,8 +347,50 @@ DispatchTable QvMateTable::dispatchTable()
         .method(0x6003036E, QStringLiteral("LoadPriceCol"), &QvMateTable::LoadPriceCol)
         .method(0x6003037A, QStringLiteral("LoadMate"), &QvMateTable::LoadMate, {false})
         .method(0x6003037E, QStringLiteral("SetRowFeatures"), &QvMateTable::SetRowFeatures)
-        .method(0x600303B4, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
+        .method(MateDispID::ClassMate, QStringLiteral("ClassMate"), &QvMateTable::ClassMate)
+        .method(MateDispID::ShowClassForm, QStringLiteral("ShowClassForm"), &QvMateTable::ShowClassForm)
+        .method(MateDispID::GetRows, QStringLiteral("GetRows"), &QvMateTable::GetRows)
+        .method(MateDispID::HideCol_JG, QStringLiteral("HideCol_JG"), &QvMateTable::HideCol_JG)
+        .method(MateDispID::HideCol_SH, QStringLiteral("HideCol_SH"), &QvMateTable::HideCol_SH)
+        .method(MateDispID::HideCol_IsZ, QStringLiteral("HideCol_IsZ"), &QvMateTable::HideCol_IsZ)
+        .method(MateDispID::HideCol_NoT, QStringLiteral("HideCol_NoT"), &QvMateTable::HideCol_NoT)
+        .method(MateDispID::HideCol_ZG, QStringLiteral("HideCol_ZG"), &QvMateTable::HideCol_ZG)
+        .method(MateDispID::SetActive, QStringLiteral("SetActive"), &QvMateTable::SetActive)
+        .method(MateDispID::GetRow, QStringLiteral("GetRow"), &QvMateTable::GetRow)
+        .method(MateDispID::GetMateID_CurRow, QStringLiteral("GetMateID_CurRow"), &QvMateTable::GetMateID_CurRow)
+        .method(MateDispID::GetMateKey_CurRow, QStringLiteral("GetMateKey_CurRow"), &QvMateTable::GetMateKey_CurRow)
+        .method(MateDispID::ShowOrHideMateCalcCol, QStringLiteral("ShowOrHideMateCalcCol"), &QvMateTable::ShowOrHideMateCalcCol)
+        .method(MateDispID::GetPriceColIndex, QStringLiteral("GetPriceColIndex"), &QvMateTable::GetPriceColIndex)
+        .put(MateDispID::SetURL, QStringLiteral("SetURL"), &QvMateTable::SetURL)
+        .method(MateDispID::ShowOrHideHJCol, QStringLiteral("ShowOrHideHJCol"), &QvMateTable::ShowOrHideHJCol)
+        .method(MateDispID::ReSumNum, QStringLiteral("ReSumNum"), &QvMateTable::ReSumNum)
+        .method(MateDispID::GetOneRowPrice, QStringLiteral("GetOneRowPrice"), &QvMateTable::GetOneRowPrice, {qint32(0)})
+        .method(MateDispID::SetOneRowPrice, QStringLiteral("SetOneRowPrice"), &QvMateTable::SetOneRowPrice)
+        .method(MateDispID::SetOnePrice, QStringLiteral("SetOnePrice"), &QvMateTable::SetOnePrice)
+        .method(MateDispID::UpdateOneMate, QStringLiteral("UpdateOneMate"), &QvMateTable::UpdateOneMate)
+        .method(MateDispID::FillPrice, QStringLiteral("FillPrice"), &QvMateTable::FillPrice)
+        .method(MateDispID::TPrice, QStringLiteral("TPrice"), &QvMateTable::TPrice)
+        .method(MateDispID::CallOtherPrice, QStringLiteral("CallOtherPrice"), &QvMateTable::CallOtherPrice)
+        .method(MateDispID::SaveAsPrice, QStringLiteral("SaveAsPrice"), &QvMateTable::SaveAsPrice)
+        .method(MateDispID::CallSaveAsPrice, QStringLiteral("CallSaveAsPrice"), &QvMateTable::CallSaveAsPrice)
+        .method(MateDispID::CallPriceFromOtherWork, QStringLiteral("CallPriceFromOtherWork"), &QvMateTable::CallPriceFromOtherWork)
+        .method(MateDispID::DelMateCalcItems, QStringLiteral("DelMateCalcItems"), &QvMateTable::DelMateCalcItems)
+        .method(MateDispID::RangeCheck, QStringLiteral("RangeCheck"), &QvMateTable::RangeCheck)
+        .method(MateDispID::Leach, QStringLiteral("Leach"), &QvMateTable::Leach)
+        .method(MateDispID::LeachByNum, QStringLiteral("LeachByNum"), &QvMateTable::LeachByNum)
+        .method(MateDispID::OrderArray, QStringLiteral("OrderArray"), &QvMateTable::OrderArray)
+        .method(MateDispID::CallMateFY, QStringLiteral("CallMateFY"), &QvMateTable::CallMateFY)
+        .method(MateDispID::AnalyzNumInDE, QStringLiteral("AnalyzNumInDE"), &QvMateTable::AnalyzNumInDE)
+        .method(MateDispID::CallPriceFromExcel, QStringLiteral("CallPriceFromExcel"), &QvMateTable::CallPriceFromExcel)
         .method(0x600303E0, QStringLiteral("GetDefaultSLCoe"), &QvMateTable::GetDefaultSLCoe)
+        .method(MateDispID::ShowMachMixDialog, QStringLiteral("ShowMachMixDialog"), &QvMateTable::ShowMachMixDialog)
+        .method(MateDispID::CloseFloatForm, QStringLiteral("CloseFloatForm"), &QvMateTable::CloseFloatForm)
+        .method(MateDispID::SetFloatFormSize, QStringLiteral("SetFloatFormSize"), &QvMateTable::SetFloatFormSize, {0, 0})
+        .method(MateDispID::SetSubMatePrice, QStringLiteral("SetSubMatePrice"), &QvMateTable::SetSubMatePrice)
+        .method(MateDispID::AnalyzeMachPrice, QStringLiteral("AnalyzeMachPrice"), &QvMateTable::AnalyzeMachPrice)
+        .method(MateDispID::ShowAnalyzeMachDialog, QStringLiteral("ShowAnalyzeMachDialog"), &QvMateTable::ShowAnalyzeMachDialog)
+        .method(MateDispID::CallExternFile_YLF, QStringLiteral("CallExternFile_YLF"), &QvMateTable::CallExternFile_YLF)
+        .method(MateDispID::SwapMS, QStringLiteral("SwapMS"), &QvMateTable::SwapMS)
         .event(1, QStringLiteral("ChangeWithFile"), &QvMateTable::ChangeWithFile)
         .event(2, QStringLiteral("DoubleClickMate"), &QvMateTable::DoubleClickMate)
         .event(3, QStringLiteral("RowChange"), &QvMateTable::RowChange)

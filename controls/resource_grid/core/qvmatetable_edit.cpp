@@ -92,15 +92,15 @@ void QvMateTablePrivate::commitEdit(int row, int col, const QString &text)
         outcome = one.setAndCommit(row, col, text);
         one.finish();
     } catch (const EditRefused &e) {
-        showEdited(row, false);
+        showRows({row}, false);
         sayAfterEdit(e.message());
         return;
     } catch (const std::exception &e) {
-        showEdited(row, false);
+        showRows({row}, false);
         sayAfterEdit(failureText(QStringLiteral("保存失败: 无法写入工程数据库 “%1”, 单元格仍显示保存的值。").arg(ctx.workDBFullName), e));
         return;
     }
-    showEdited(row, outcome.recomputed);
+    showRows({row}, outcome.recomputed);
     if (outcome.changeNotT)
         raise("ChangeNotT", [this] { emit q->ChangeNotT(); });
     if (outcome.aferEditPrice) {
@@ -124,10 +124,11 @@ void QvMateTablePrivate::sayAfterEdit(const QString &text)
         Qt::QueuedConnection);
 }
 
-void QvMateTablePrivate::showEdited(int row, bool subtotals)
+void QvMateTablePrivate::showRows(const std::vector<int> &rows, bool subtotals)
 {
     try {
-        refreshRow(*grid, sheet, row, pictures);
+        for (int row : rows)
+            refreshRow(*grid, sheet, row, pictures);
         if (subtotals)
             for (int r = 1; r <= sheet.rowCount(); ++r)
                 if (isSubtotal(sheet.kind(r)))
@@ -170,6 +171,7 @@ void QvMateTablePrivate::rowColChange()
     if (!band || !band->isVisible() || row < 1 || row > sheet.rowCount() || sheet.mateKind(row).isEmpty())
         return;
     band->setCaption(sheet.text(row, Col_Name));
+    loadMachMixForm();
 }
 
 void QvMateTablePrivate::dblClick()
@@ -229,6 +231,30 @@ void QvMateTablePrivate::mouseDown(int button, double x, double y)
 void QvMateTablePrivate::toolClick(bar::Tool *tool)
 {
     const QString name = tool->name();
+    if (machineryTool(name))
+        return;
+    const QString caption = tool->caption();
+    // The operations on many rows and their dialogs.
+    const std::pair<const char *, void (QvMateTable::*)()> commands[] = {
+        {"Pop_ShowOrHideHJCol", &QvMateTable::ShowOrHideHJCol}, {"Pop_CallFile", &QvMateTable::CallOtherPrice},
+        {"Pop_CallSaveAsPrice", &QvMateTable::CallSaveAsPrice}, {"Pop_SaveAsPrice", &QvMateTable::SaveAsPrice},
+        {"Pop_TPrice", &QvMateTable::TPrice},                   {"Pop_FillPrice", &QvMateTable::FillPrice},
+        {"Pop_DelItems", &QvMateTable::DelMateCalcItems},       {"Pop_MateFY", &QvMateTable::CallMateFY},
+    };
+    for (const auto &[command, member] : commands)
+        if (name == QLatin1String(command)) {
+            runCommand(caption, [this, member] { (q->*member)(); });
+            return;
+        }
+    if (name == QLatin1String("Pop_ShowMateCalcCol")) {
+        // Checked, the tool shows the calculation-item columns; cleared, it hides them.
+        runCommand(caption, [this, tool] {
+            tool->setChecked(!tool->isChecked());
+            bool hide = !tool->isChecked();
+            q->ShowOrHideMateCalcCol(hide);
+        });
+        return;
+    }
     try {
         const MateLayout &l = sheet.layout();
         if (name == QLatin1String("Pop_ShowRealNumCol")) {

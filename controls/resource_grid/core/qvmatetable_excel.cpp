@@ -85,12 +85,10 @@ void QvMateTable::CallPriceFromExcel()
                       [](const SheetPriceFailure &a, const SheetPriceFailure &b) { return a.row < b.row; });
             changeNotT = false;
         }
-        for (const int row : stored)
-            d->showEdited(row, false);
+        std::vector<int> shown = stored;
         for (const SheetPriceFailure &f : failures)
-            d->showEdited(f.row, false);
-        if (!stored.empty())
-            d->showEdited(stored.front(), true);
+            shown.push_back(f.row);
+        d->showRows(shown, !stored.empty());
     }
     if (changeNotT)
         d->raise("ChangeNotT", [this] { emit ChangeNotT(); });

@@ -64,6 +64,26 @@ bool FeatureIndex::hasCalcItems(qint32 mateID)
     return m_calcItems->contains(mateID);
 }
 
+void FeatureIndex::reread(qint32 mateID, const QString &mateKey)
+{
+    if (m_compositions) {
+        dao::RowReader reader(work(), QStringLiteral("SELECT 1 FROM MS WHERE WorkID=? AND MixMateID=? AND MateKey=? LIMIT 1"),
+                              {m_workID, mateID, mateKey});
+        if (reader.next())
+            m_compositions->insert(ResourceKey(mateID, mateKey));
+        else
+            m_compositions->remove(ResourceKey(mateID, mateKey));
+    }
+    if (m_calcItems) {
+        dao::RowReader reader(work(), QStringLiteral("SELECT 1 FROM Items WHERE WorkID=? AND TableClass=? LIMIT 1"),
+                              {m_workID, QStringLiteral("C%1").arg(mateID)});
+        if (reader.next())
+            m_calcItems->insert(mateID);
+        else
+            m_calcItems->remove(mateID);
+    }
+}
+
 bool FeatureIndex::editIconPresent()
 {
     if (!m_iconPresent)

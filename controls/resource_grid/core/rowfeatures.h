@@ -29,6 +29,9 @@ public:
     // Errors (both): dao::DaoError when the work database cannot be read.
     bool hasOwnComposition(qint32 mateID, const QString &mateKey);
     bool hasCalcItems(qint32 mateID);
+    // Reads again whether the resource has a composition and calculation items, after they
+    // changed; what is not read yet stays unread. Errors: dao::DaoError.
+    void reread(qint32 mateID, const QString &mateKey);
     QString workDBFullName() const { return m_workDB; }
     QString editIconFile() const { return m_icon; }
     bool editIconPresent();

@@ -110,10 +110,11 @@ void LoadRowPrices(MateSheet &sheet, int p_Row, const PricedResource &r, PriceLo
         rate = sc->rate;
         tranKind = sc->tranKind;
         sheet.setText(p_Row, l.m_Col_SC, priceText(sc->haveSJ));
-        sheet.setText(p_Row, l.m_Col_NoSJPrice, NumberText(sc->noSJ));
         if (tranKind == 0 && r.kind != QLatin1String("J")) { // machinery keeps its stored price without VAT
             const std::optional<double> noSJ = withoutVAT(sc->haveSJ, rate, load, r);
             sheet.setText(p_Row, l.m_Col_NoSJPrice, noSJ ? NumberText(*noSJ) : QString());
+        } else {
+            sheet.setText(p_Row, l.m_Col_NoSJPrice, NumberText(sc->noSJ));
         }
     } else {
         const QString fromFile = sheet.text(p_Row, l.m_Col_SC);
@@ -130,7 +131,11 @@ void LoadRowPrices(MateSheet &sheet, int p_Row, const PricedResource &r, PriceLo
     }
     if (rate != 0)
         sheet.setText(p_Row, l.m_Col_SLCoe, NumberText(rate));
-    sheet.setText(p_Row, l.m_Col_EditNoSJ, QString::number(tranKind));
+    // The usual 0 and 1 as shared texts, not a string made per row.
+    sheet.setText(p_Row, l.m_Col_EditNoSJ,
+                  tranKind == 0   ? QStringLiteral("0")
+                  : tranKind == 1 ? QStringLiteral("1")
+                                  : QString::number(tranKind));
 
     if (l.m_Col_JS > 0 && r.settlement && r.settlement->price != 0)
         sheet.setText(p_Row, l.m_Col_JS, priceText(r.settlement->price));

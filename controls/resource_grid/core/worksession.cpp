@@ -3,6 +3,7 @@
 #include "mateerror.h"
 
 #include "dao/commitmode.h"
+#include "dao/rowreader.h"
 #include "foundation/keyinfo.h"
 #include "foundation/workdb.h"
 
@@ -18,7 +19,7 @@ void WorkSession::open(const MateContext &ctx)
 {
     try {
         if (!m_db.isOpen() || QFileInfo(m_db.fileName()) != QFileInfo(ctx.workDBFullName)) {
-            m_db.close();
+            close();
             // Held in write-ahead-log mode for as long as the list is shown, with normal sync.
             m_db = m_DBEngine().openDatabase(ctx.workDBFullName, {dao::Journal::WriteAheadLog});
             dao::setCommitMode(m_db, {dao::Journal::WriteAheadLog, dao::CommitMode::Sync::NormalSync});
@@ -46,8 +47,21 @@ const dao::Database &WorkSession::db() const
 void WorkSession::checkpoint() noexcept
 {
     try {
-        if (m_db.isOpen())
-            m_db.execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (!m_db.isOpen())
+            return;
+        qint64 changes = 0;
+        {
+            dao::RowReader count(m_db, QStringLiteral("SELECT total_changes()"));
+            if (count.next())
+                changes = count.integer(0);
+        }
+        if (m_changesCopied == changes)
+            return;
+        m_changesCopied.reset();
+        // busy, frames in the log, frames copied
+        dao::RowReader run(m_db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (run.next() && run.integer(0) == 0 && run.integer(1) == run.integer(2))
+            m_changesCopied = changes;
     } catch (const std::exception &) {
         // A checkpoint that cannot run now runs at a later one, or when the file is closed.
     }
@@ -57,6 +71,7 @@ void WorkSession::close()
 {
     m_db.close();
     m_db = dao::Database();
+    m_changesCopied.reset();
 }
 
 } // namespace qv::mate

@@ -11,6 +11,7 @@
 #include "foundation/mateprice.h"
 
 #include <QString>
+#include <optional>
 
 namespace qv::mate {
 
@@ -33,13 +34,17 @@ public:
     const dao::Database &db() const;
     const EditSettings &settings() const { return m_settings; }
     // Copies what the write-ahead log holds into the file as far as no reader prevents it, without
-    // waiting. Never fails.
+    // waiting; nothing to do when the handle changed no row since a checkpoint that copied the
+    // whole log (a checkpoint is parsed anew at every run, which cost a load a sixth of its
+    // time). Never fails.
     void checkpoint() noexcept;
     void close();
 
 private:
     dao::Database m_db;
     EditSettings m_settings;
+    // The handle's count of changed rows at the last checkpoint that left nothing in the log.
+    std::optional<qint64> m_changesCopied;
 };
 
 } // namespace qv::mate

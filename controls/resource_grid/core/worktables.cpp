@@ -8,23 +8,13 @@
 #include "foundation/text.h"
 #include "foundation/wholenumber.h"
 
+#include <algorithm>
+
 namespace qv::mate {
 
 namespace {
 
 const PriceDefinition kNoDefinition;
-
-// Keeps the row stored first (the lowest ID) of each key.
-void keepFirst(QHash<ResourceKey, std::pair<qint64, OwnPrice>> &rows, const ResourceKey &key, qint64 id,
-               const OwnPrice &price)
-{
-    const auto it = rows.find(key);
-    if (it == rows.end())
-        rows.insert(key, {id, price});
-    else if (id < it->first)
-        *it = {id, price};
-}
-
 
 } // namespace
 
@@ -38,37 +28,67 @@ int PriceDefinition::indexOf(const QString &key) const
 
 WorkTables::WorkTables(const dao::Database &work, short workID) : m_work(work), m_workID(workID) {}
 
+void WorkTables::readPrices()
+{
+    m_prices.emplace();
+    // In the order of the resource index, no sort: the first row stored is told by its ID.
+    dao::RowReader reader(m_work,
+                       QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
+                                      "TranKind, ID FROM MatePrice WHERE WorkID=?"),
+                       {m_workID});
+    RepeatedTexts mateKeys, deKeys, priceKeys;
+    while (reader.next()) {
+        StoredPrice p;
+        p.resource = resourceOf(idAt(reader, 0), m_mateKeys.add(mateKeys.at(reader, 1)));
+        p.deKey = m_deKeys.add(deKeys.at(reader, 2));
+        p.priceKey = m_priceKeys.add(priceKeys.at(reader, 3));
+        p.price.price = numberAt(reader, 4);
+        p.price.haveSJ = numberAt(reader, 5);
+        p.price.noSJ = numberAt(reader, 6);
+        p.price.rate = numberAt(reader, 7);
+        p.price.tranKind = WholeNumber<int>(numberAt(reader, 8));
+        p.id = qint64(numberAt(reader, 9));
+        m_priceRows.push_back(p);
+    }
+    // The index gives a resource's rows together; a work database without it is put in order.
+    const auto byResource = [](const StoredPrice &a, const StoredPrice &b) { return a.resource < b.resource; };
+    if (!std::is_sorted(m_priceRows.begin(), m_priceRows.end(), byResource))
+        std::stable_sort(m_priceRows.begin(), m_priceRows.end(), byResource);
+    for (size_t i = 0; i < m_priceRows.size(); ++i) {
+        if (i == 0 || m_priceRows[i].resource != m_priceRows[i - 1].resource)
+            m_prices->insert(m_priceRows[i].resource, {i, i});
+        (*m_prices)[m_priceRows[i].resource].second = i + 1;
+    }
+}
+
 const OwnPrice *WorkTables::ownPrice(qint32 mateID, const QString &mateKey, const QString &deKey,
                                      const QString &priceKey, bool acrossQuotaLibraries)
 {
-    if (!m_prices) {
-        m_prices.emplace();
-        // In the order of the resource index, no sort: the first row stored is told by its ID.
-        dao::RowReader reader(m_work,
-                           QStringLiteral("SELECT MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, SLCoe, "
-                                          "TranKind, ID FROM MatePrice WHERE WorkID=?"),
-                           {m_workID});
-        QString mateKey, deKey, priceKey;
-        while (reader.next()) {
-            const ResourceKey key(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey),
-                                  textAt(reader, 3, priceKey));
-            OwnPrice p;
-            p.price = numberAt(reader, 4);
-            p.haveSJ = numberAt(reader, 5);
-            p.noSJ = numberAt(reader, 6);
-            p.rate = numberAt(reader, 7);
-            p.tranKind = WholeNumber<int>(numberAt(reader, 8));
-            const qint64 id = qint64(numberAt(reader, 9));
-            keepFirst(*m_prices, key, id, p);
-            keepFirst(m_anyDE, ResourceKey(key.id, key.mateKey, QString(), key.extra), id, p);
-        }
-    }
-    if (const auto it = m_prices->constFind(ResourceKey(mateID, mateKey, deKey, priceKey)); it != m_prices->constEnd())
-        return &it->second;
-    if (!acrossQuotaLibraries)
+    if (!m_prices)
+        readPrices();
+    const int mk = m_mateKeys.find(mateKey);
+    const int key = m_priceKeys.find(priceKey);
+    if (mk < 0 || key < 0)
         return nullptr;
-    const auto it = m_anyDE.constFind(ResourceKey(mateID, mateKey, QString(), priceKey));
-    return it == m_anyDE.constEnd() ? nullptr : &it->second;
+    const auto it = m_prices->constFind(resourceOf(mateID, mk));
+    if (it == m_prices->constEnd())
+        return nullptr;
+    const int de = m_deKeys.find(deKey);
+    // The first row stored of the resource's own DEKey, else of any.
+    const StoredPrice *own = nullptr;
+    const StoredPrice *any = nullptr;
+    for (size_t i = it->first; i < it->second; ++i) {
+        const StoredPrice &p = m_priceRows[i];
+        if (p.priceKey != key)
+            continue;
+        if (!any || p.id < any->id)
+            any = &p;
+        if (p.deKey == de && (!own || p.id < own->id))
+            own = &p;
+    }
+    if (own)
+        return &own->price;
+    return acrossQuotaLibraries && any ? &any->price : nullptr;
 }
 
 const PriceDefinition &WorkTables::priceDefinition(const QString &deKey)
@@ -107,9 +127,9 @@ const std::vector<std::pair<QString, QString>> *WorkTables::calcItems(qint32 mat
                            QStringLiteral("SELECT MateID, MateKey, DEKey, CalcKey, \"Value\" FROM MateItems "
                                           "WHERE WorkID=?"), // by the resource index: a resource's items in stored order
                            {m_workID});
-        QString mateKey, deKey;
+        RepeatedTexts mateKeys, deKeys;
         while (reader.next())
-            (*m_calcItems)[ResourceKey(idAt(reader, 0), textAt(reader, 1, mateKey), textAt(reader, 2, deKey))]
+            (*m_calcItems)[ResourceKey(idAt(reader, 0), mateKeys.at(reader, 1), deKeys.at(reader, 2))]
                 .emplace_back(reader.text(3), reader.text(4));
     }
     const auto it = m_calcItems->constFind(ResourceKey(mateID, mateKey, deKey));

@@ -64,9 +64,20 @@ private:
 
     dao::Database m_work;
     short m_workID;
-    // The first row stored (lowest ID) by the whole key, and by the key without DEKey.
-    std::optional<QHash<ResourceKey, std::pair<qint64, OwnPrice>>> m_prices;
-    QHash<ResourceKey, std::pair<qint64, OwnPrice>> m_anyDE;
+    // A MatePrice row: its resource (MateID with the number of its folded MateKey), the numbers
+    // of its folded DEKey and PriceKey, its ID. A resource holds a few rows, so a lookup scans them.
+    struct StoredPrice
+    {
+        qint64 resource = 0;
+        int deKey = 0, priceKey = 0;
+        qint64 id = 0;
+        OwnPrice price;
+    };
+    static qint64 resourceOf(qint32 mateID, int mateKey) { return (qint64(mateKey) << 32) | quint32(mateID); }
+    void readPrices();
+    std::vector<StoredPrice> m_priceRows; // a resource's rows together
+    std::optional<QHash<qint64, std::pair<size_t, size_t>>> m_prices; // the resource's rows [first, end)
+    KeyNumbers m_mateKeys, m_deKeys, m_priceKeys;
     std::optional<QHash<QString, PriceDefinition>> m_definitions;
     std::optional<QHash<ResourceKey, std::vector<std::pair<QString, QString>>>> m_calcItems;
     std::optional<QHash<ResourceKey, int>> m_workFlags; // bit 1 IsZ, bit 2 ZG

@@ -35,6 +35,8 @@ QStringList notesOf(const SheetPriceScan &p_Scan)
     QStringList notes;
     for (const SheetPriceScan::Duplicate &d : p_Scan.duplicates)
         notes << QStringLiteral("编号“%1”在第%2行重复出现, 只取第%3行的价格。").arg(d.code).arg(d.row).arg(d.firstRow);
+    for (const SheetPriceScan::Unpriced &u : p_Scan.unpriced)
+        notes << QStringLiteral("第%1行编号“%2”的单价为空, 未导入。").arg(u.row).arg(u.code);
     if (p_Scan.unreadCodeRows > 0)
         notes << QStringLiteral("第%1行的材料名称为空, 读取到此为止; 其后还有%2行有材料编号, 未读取。")
                      .arg(p_Scan.stopRow)
@@ -101,12 +103,14 @@ std::optional<SheetPriceChoice> ChooseSheetPrices(const MateSheet &p_Grid, QWidg
         select.Load();
         QString sheetName;
         int pairCount = 0;
+        bool unpriced = false;
         {
             const ui::WaitCursor hourglass;
             const sheet::Sheet sheet = book->readSheet(index);
             sheetName = sheet.name();
             const SheetPriceScan scan = ScanSheetPrices(sheet, columns);
             choice.notes = notesOf(scan);
+            unpriced = !scan.unpriced.empty();
             const int keyCol = p_Grid.layout().m_Col_MateKey;
             for (const SheetPricePair &p : PairSheetPrices(scan, p_Grid)) {
                 const SheetPriceItem &item = scan.items[p.item];
@@ -117,7 +121,9 @@ std::optional<SheetPriceChoice> ChooseSheetPrices(const MateSheet &p_Grid, QWidg
             }
         }
         if (pairCount == 0) {
-            QString text = QStringLiteral("Excel页面“%1”中没有与工料机表编号相同的材料, 未导入价格。").arg(sheetName);
+            QString text = (unpriced ? QStringLiteral("Excel页面“%1”中没有与工料机表编号相同且有单价的材料, 未导入价格。")
+                                     : QStringLiteral("Excel页面“%1”中没有与工料机表编号相同的材料, 未导入价格。"))
+                               .arg(sheetName);
             if (!choice.notes.isEmpty())
                 text += QLatin1Char('\n') + listed(choice.notes);
             ui::warn(text, QStringLiteral("提示"), p_Parent);

@@ -23,7 +23,8 @@ struct SheetPriceChoice
 {
     QString fileName;
     std::vector<RowPrice> rows; // grid rows to price, in grid order
-    QStringList notes;          // what of the sheet was not taken: repeated codes, rows left unread
+    QStringList notes;          // what of the sheet was not taken: repeated codes, rows without a
+                                // price, rows left unread
 };
 
 // Runs the questions over the grid as loaded. None when the user cancelled or nothing can be

@@ -6,6 +6,7 @@
 #include "foundation/numbers.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -26,6 +27,16 @@ struct ResourceKey
 size_t qHash(const ResourceKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.mateID, key.mateKey);
+}
+
+// A price as the sheet shows it: thousands grouped with "," ("4,185.00", as a sheet saved as
+// shown writes a formatted number) is the whole number; else the leading number of the text.
+double priceValue(const QString &p_Text)
+{
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
+    if (p_Text.contains(QLatin1Char(',')) && grouped.match(p_Text).hasMatch())
+        return Val(QString(p_Text).remove(QLatin1Char(',')));
+    return Val(p_Text);
 }
 
 } // namespace
@@ -67,8 +78,13 @@ SheetPriceScan ScanSheetPrices(const sheet::Sheet &p_Sheet, const SheetPriceColu
             scan.duplicates.push_back({std::move(c), *seen, r});
             continue;
         }
+        const QString priceText = cell(r, price);
+        if (priceText.trimmed().isEmpty()) {
+            scan.unpriced.push_back({std::move(c), r});
+            continue;
+        }
         firstRowOf.insert(c, r);
-        scan.items.push_back({r, std::move(c), cell(r, name), cell(r, unit), Val(cell(r, price))});
+        scan.items.push_back({r, std::move(c), cell(r, name), cell(r, unit), priceValue(priceText)});
     }
     scan.stopRow = r;
     for (; r <= last; ++r)

@@ -2,7 +2,8 @@
 // The spreadsheet side of a price import: the items of a worksheet read by the columns the user
 // mapped, each code once, and their pairing with the resource rows of the grid by code. Codes are
 // compared exactly after trimming blanks at both ends. A code a later row repeats is reported with
-// both rows and paired only from its first row, so no resource is priced twice from one sheet.
+// both rows and paired only from its first row, so no resource is priced twice from one sheet. A
+// row whose price cell is empty is reported and left out: a blank is no price, not a price of 0.
 // Lookups go through hash maps, so a sheet of thousands of rows against a grid of thousands is
 // one pass over each. Nothing here reads a file or writes a database.
 #include "sheet/workbook.h"
@@ -30,7 +31,7 @@ struct SheetPriceItem
     int row = 0;     // worksheet row, from 1
     QString code;    // trimmed
     QString name, unit;
-    double price = 0; // the leading number of the price text, 0 for none
+    double price = 0; // the leading number of the price text, 0 for none; "4,185.00" is 4185
 };
 
 struct SheetPriceScan
@@ -41,15 +42,22 @@ struct SheetPriceScan
         int firstRow = 0; // the row whose item is kept
         int row = 0;      // the later row left out
     };
+    struct Unpriced
+    {
+        QString code;
+        int row = 0;
+    };
     std::vector<SheetPriceItem> items; // one per code, in row order
     std::vector<Duplicate> duplicates; // in row order
+    std::vector<Unpriced> unpriced;    // rows with a code and an empty price cell, in row order
     int stopRow = 0;                   // the first row not read
     int unreadCodeRows = 0;            // rows from stopRow on that hold a code
 };
 
 // Reads the worksheet from row 1 while the row is below 1500 or its name cell is not empty, and
-// never past the sheet's last row. A row without a code is passed over. Rows left unread that
-// hold a code are counted, so the caller can say so.
+// never past the sheet's last row. A row without a code is passed over; one with a code and an
+// empty price cell is listed in unpriced and does not count as the code's first row. Rows left
+// unread that hold a code are counted, so the caller can say so.
 // Errors: MateTableError when a mapped column text is no column (SheetColumnNumber), or when no
 // code or no price column is mapped: without a code nothing pairs, and without a price every
 // ticked resource would be priced 0.

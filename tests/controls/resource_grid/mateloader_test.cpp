@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -300,4 +301,21 @@ TEST_F(MateLoaderTest, shouldHoldTheWorksMarketPriceAcrossQuotaLibrariesButNotTh
     load();
     EXPECT_EQ(test::rowTexts(sheet, 1, cols), "DE1|50.00|70.00");
     EXPECT_EQ(test::rowTexts(sheet, 2, cols), "DE2|60.00|");
+}
+
+TEST_F(MateLoaderTest, shouldTakeTheFirstStoredMarketPriceWhateverTheLetterCaseOfItsKeys)
+{
+    world.analysis(A{.mateID = 2, .number = 1, .oCode = 1});
+    world.analysis(A{.mateID = 2, .number = 1, .oCode = 2, .deKey = "DE3"});
+    const char *insert = "INSERT INTO MatePrice (WorkID, MateID, MateKey, DEKey, PriceKey, Price, HaveSJPrice, NoSJPrice, "
+                         "SLCoe, TranKind) VALUES (1, 2, '%1', '%2', '%3', %4, %4, %4, 0, 0)";
+    // Stored in this order: the first row of a key is the one with the lowest ID.
+    const std::initializer_list<std::array<const char *, 4>> stored{
+        {"cj1", "de2", "sc", "40"}, {"CJ1", "de1", "Sc", "50"}, {"Cj1", "DE1", "SC", "55"}, {"CJ1", "DE3", "JS", "70"}};
+    for (const auto &[mateKey, deKey, priceKey, price] : stored)
+        world.work(QString::fromLatin1(insert).arg(mateKey, deKey, priceKey, price));
+    load();
+    // DE1 has its own row; DE3 only a settlement price, so its market price is the first of any DEKey.
+    EXPECT_EQ(test::rowTexts(sheet, 1, {l().m_Col_DEKey, l().m_Col_SC}), "DE1|50.00");
+    EXPECT_EQ(test::rowTexts(sheet, 2, {l().m_Col_DEKey, l().m_Col_SC}), "DE3|40.00");
 }

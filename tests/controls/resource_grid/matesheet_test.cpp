@@ -4,6 +4,7 @@
 
 #include "matelayout.h"
 #include "matesheet.h"
+#include "rowrules.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -173,4 +174,130 @@ TEST(MateSheetTest, shouldMergeRunsOfTheSameResourceOnly)
     for (int r = 1; r <= s.rowCount(); ++r)
         rows << test::rowTexts(s, r, {Col_Code, Col_Num, l.m_Col_RealNum});
     EXPECT_EQ(rows, QStringList({"C001|3.75|1.50", "C002|1|", "C001|4|", "|1|", "|1|"}));
+}
+
+TEST(MateSheetTest, shouldKeepTheFirstRowsIdentityAndLeaveARowWhoseQuantityIsNoNumberApart)
+{
+    MateSheet s = sheetFor("DE|SC", false);
+    const MateLayout &l = s.layout();
+    for (const auto &[quantity, id] : {std::pair{"1", "11"}, {"2", "12"}, {"abc", "13"}, {"3", "14"}, {" 4 ", "15"}})
+        resource(s, "C", quantity, {{Col_Code, "C001"}, {Col_Name, "水泥"}, {Col_Unit, "t"}, {l.m_Col_MateKey, "CJ1"},
+                                    {l.m_Col_DEKey, "DE1"}, {l.m_Col_ID, id}, {l.m_Col_MateID, "7"}});
+    const MateSheet::Merged m = s.ReSumNum();
+    QStringList rows;
+    for (int r = 1; r <= s.rowCount(); ++r)
+        rows << test::rowTexts(s, r, {Col_Num, l.m_Col_ID, l.m_Col_MateID});
+    // The row that reads as no number neither takes in nor is taken in; the others merge around it.
+    EXPECT_EQ(rows, QStringList({"3.00|11|7", "abc|13|7", "7.00|14|7"}));
+    EXPECT_EQ(m.into, std::vector<int>({1, 3}));
+    EXPECT_EQ(m.keptFrom, std::vector<int>({1, 3, 4}));
+    EXPECT_EQ(m.notNumbers, std::vector<int>({3}));
+}
+
+// ---- the row rules of the operations on many rows
+
+namespace {
+
+// Rows of kinds with a class code, quantity, market price and ready-mix box; then a subtotal row.
+MateSheet kindsSheet(std::initializer_list<std::tuple<const char *, const char *, const char *, const char *, const char *>> rows)
+{
+    MateSheet s = sheetFor("DE|SC", false);
+    const MateLayout &l = s.layout();
+    for (const auto &[kind, klass, quantity, price, readyMix] : rows)
+        resource(s, kind, quantity, {{l.m_Col_Class, klass}, {l.m_Col_SC, price}, {l.m_Col_SH, readyMix}});
+    s.appendRow(RowKind::SubtotalMaterial);
+    return s;
+}
+
+QString shownRows(const std::vector<bool> &shown)
+{
+    QString out;
+    for (size_t r = 1; r < shown.size(); ++r)
+        out += shown[r] ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+} // namespace
+
+TEST(RowRulesTest, shouldShowTheRowsOfAClassOrOfTheKindsChosen)
+{
+    MateSheet s = kindsSheet({{"R", "00", "1", "", ""},  {"C", "0101", "1", "", ""}, {"CC", "0102", "1", "", ""},
+                              {"J", "02", "1", "", ""},  {"ZC", "01", "1", "", ""},  {"SB", "0", "1", "", ""}});
+    EXPECT_EQ(shownRows(RowsOfClass(s, "01")), "0110100") << "the subtotal row belongs to no class";
+    EXPECT_EQ(shownRows(RowsOfClass(s, "")), "1111111");
+    EXPECT_EQ(shownRows(RowsOfClass(s, "03")), "0000000");
+    const std::pair<const char *, const char *> kinds[] = {
+        {"11111", "1111111"}, {"10000", "1000001"}, {"01000", "0110001"},
+        {"00010", "0000101"}, {"00101", "0001011"}, {"1", "1000001"},
+    };
+    for (const auto &[setup, shown] : kinds)
+        EXPECT_EQ(shownRows(RowsOfKinds(s, setup)), shown) << setup;
+}
+
+TEST(RowRulesTest, shouldSortByExchangesMovingTheIDsAlong)
+{
+    std::vector<double> values{0, 3, 1, 2};
+    std::vector<qint32> ids{0, 30, 10, 20};
+    OrderArray(values, ids, 3);
+    EXPECT_EQ(values, std::vector<double>({0, 1, 2, 3}));
+    EXPECT_EQ(ids, std::vector<qint32>({0, 10, 20, 30}));
+    // Equal values keep the order the exchanges leave them in; a count below 2 changes nothing.
+    values = {0, 2, 1, 2, 1};
+    ids = {0, 1, 2, 3, 4};
+    OrderArray(values, ids, 4);
+    EXPECT_EQ(ids, std::vector<qint32>({0, 2, 4, 3, 1}));
+    OrderArray(values, ids, 1);
+    EXPECT_EQ(ids, std::vector<qint32>({0, 2, 4, 3, 1}));
+    EXPECT_THROW(OrderArray(values, ids, 5), std::out_of_range);
+}
+
+TEST(RowRulesTest, shouldPickTheMainMaterialsByEachRule)
+{
+    // Materials with quantities 5, 1, 9, 7, 3 at a price of 10, a mix without its ready-mix box,
+    // a mix with it (quantity 2, price 100) and a labour row.
+    MateSheet s = kindsSheet({{"C", "", "5", "10", ""},  {"C", "", "1", "10", ""}, {"C", "", "9", "10", ""},
+                              {"CC", "", "50", "10", "0"}, {"C", "", "7", "10", ""}, {"C", "", "3", "10", ""},
+                              {"CC", "", "2", "100", "1"}, {"R", "", "100", "100", ""}});
+    const std::vector<int> materials{1, 2, 3, 4, 5, 6, 7};
+    struct Case
+    {
+        MainMaterialRule rule;
+        int count;
+        double share;
+        std::vector<int> picked;
+    };
+    const Case cases[] = {
+        {MainMaterialRule::ByNum, 3, 0, {3, 5, 1}},         // 9, 7, 5
+        {MainMaterialRule::ByDJ, 1, 0, {7}},                 // the price 100
+        {MainMaterialRule::ByHJ, 2, 0, {7, 3}},              // amounts 200, 90
+        {MainMaterialRule::ByNum, 0, 0, {}},
+        {MainMaterialRule::ByNum, 99, 0, {3, 5, 1, 6, 7, 2}}, // every candidate, the mix without its box not
+        {MainMaterialRule::ByScale, 0, 20, {7}},             // 200 / 450 above a fifth, 90 / 450 not
+    };
+    for (const Case &c : cases) {
+        const MainMaterialPick pick = PickMainMaterials(s, c.rule, c.count, c.share);
+        EXPECT_EQ(pick.materials, materials);
+        EXPECT_EQ(pick.picked, c.picked) << int(c.rule) << " " << c.count;
+    }
+    // Shares of 50, 30, 15, 5 above 10 %; amounts all 0 pick none.
+    MateSheet shares = kindsSheet({{"C", "", "50", "1", ""}, {"C", "", "30", "1", ""}, {"C", "", "15", "1", ""}, {"C", "", "5", "1", ""}});
+    EXPECT_EQ(PickMainMaterials(shares, MainMaterialRule::ByScale, 0, 10).picked, std::vector<int>({1, 2, 3}));
+    MateSheet zero = kindsSheet({{"C", "", "50", "", ""}, {"C", "", "30", "0", ""}});
+    EXPECT_TRUE(PickMainMaterials(zero, MainMaterialRule::ByScale, 0, 10).picked.empty());
+    EXPECT_EQ(MainMaterialRuleOf("ByScale"), MainMaterialRule::ByScale);
+    EXPECT_FALSE(MainMaterialRuleOf("byscale"));
+}
+
+TEST(RowRulesTest, shouldChooseTheCoefficientByKindAndLeaveZeroAndOneAlone)
+{
+    MateSheet s = kindsSheet({{"R", "", "", "", ""}, {"C", "", "", "", ""}, {"J", "", "", "", ""}, {"ZC", "", "", "", ""},
+                              {"SB", "", "", "", ""}, {"CC", "", "", "", ""}});
+    const PriceCoefficients c{1.1, 1, 0, 0.95};
+    QStringList chosen;
+    for (int r = 1; r <= s.rowCount(); ++r) {
+        const std::optional<double> k = CoefficientOf(s, r, c);
+        chosen << (k ? QString::number(*k) : QStringLiteral("-"));
+    }
+    EXPECT_EQ(chosen, QStringList({"1.1", "-", "-", "0.95", "-", "-", "-"}));
+    EXPECT_EQ(CoefficientOf(s, 5, {0, 1.2, 0, 0}), 1.2) << "equipment follows the material coefficient";
 }

@@ -68,7 +68,7 @@ void MateWorld::build()
                       {3, "名称", 3, 2800, 1, 2, false}, {4, "单位", 4, 700, 2, 2, false}, {5, "数量", 5, 1100, 3, 2, false},
                       {6, "含量", 6, 1000, 3, 2, true}}}});
 
-    createDatabase(library(QStringLiteral("CJ1")), {QStringLiteral("keyinfo"), QStringLiteral("matelib")},
+    createDatabase(library(QStringLiteral("CJ1")), {QStringLiteral("keyinfo"), QStringLiteral("matelib"), QStringLiteral("matelib_mach")},
                    {keyInfo({{"Key", "CJ1"}, {"ShortName", "本地库"}, {"DefaultPriceMDB", "base.KXJG"}}),
                     {QStringLiteral("Mate"), kMateColumns,
                      {{1, "R001", "综合工日", "工日", "R", "人工", 1, 0, 0},

@@ -18,6 +18,7 @@
 #include "ui/scripteddialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -264,7 +265,7 @@ TEST_F(MateEditTest, shouldSayAFailingHostHandlerAndKeepTheEdit)
     EXPECT_EQ(stored("SELECT HaveSJPrice FROM MatePrice WHERE MateID=2 AND PriceKey='SC'"), "118");
 }
 
-TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommandsShownDisabled)
+TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithEveryCommandEnabled)
 {
     world.config("Mate_HideTool_MateFY", "1");
     ui::ScriptedDialogs dialogs;
@@ -281,8 +282,8 @@ TEST_F(MateEditTest, shouldOfferTheMenuForTheRowUnderTheMouseWithTheLaterCommand
     EXPECT_FALSE(offered.contains("Pop_TMS") || offered.contains("Pop_MateFY")) << offered.join(',').toStdString();
     EXPECT_EQ(events.last(), "CalcOneMate 4 CJ1 DE1");
     const bar::Band &pop = mate->bar()->band("Pop");
-    EXPECT_FALSE(pop.tool("Pop_FillPrice").isEnabled());
-    EXPECT_FALSE(pop.tool("Pop_MachMix").isEnabled());
+    for (const char *tool : {"Pop_FillPrice", "Pop_MachMix", "Pop_TPrice", "Pop_MateFY"})
+        EXPECT_TRUE(pop.tool(QString::fromLatin1(tool)).isEnabled()) << tool;
     EXPECT_TRUE(pop.tool("Pop_ShowRealNumCol").isEnabled());
 
     // The actual quantity column shown from the menu, then edited.
@@ -308,4 +309,22 @@ TEST_F(MateEditTest, shouldFixTheColumnsUpToAHeaderDoubleClickedAndLetTheFloatin
     band.setVisible(true);
     g().select(rowOf("J001"), keyCol("SC"));
     EXPECT_EQ(band.caption(), QStringLiteral("载重汽车"));
+}
+
+TEST_F(MateEditTest, shouldCopyTheLogIntoTheFileAtTheLoadAfterAnEdit)
+{
+    const auto file = [&] {
+        QFile f(world.workDB());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray loaded = file();
+    type("C001", keyCol("SC"), "120");
+    ASSERT_EQ(cell("C001", keyCol("SC")), "120.00");
+    EXPECT_EQ(file(), loaded) << "the edit waits in the log";
+    load();
+    const QByteArray copied = file();
+    EXPECT_NE(copied, loaded);
+    load();
+    EXPECT_EQ(file(), copied);
+    EXPECT_EQ(stored("SELECT HaveSJPrice FROM MatePrice WHERE MateID=2 AND PriceKey='SC'"), "120");
 }

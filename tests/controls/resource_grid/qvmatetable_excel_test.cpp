@@ -1,8 +1,8 @@
 // QvMateTable's price import from a workbook, driven from the grid's right-click menu through the
 // file dialog, the mapping and the selection dialog, with the work database afterwards: the kept
 // prices stored in one go, a row the database refuses listed with its reason beside the count
-// stored, repeated codes reported, and nothing written for a workbook the reader refuses or a
-// read-only grid.
+// stored, repeated codes and rows without a price reported, and nothing written for a workbook
+// the reader refuses or a read-only grid.
 #include "matecontrol.h"
 #include "mateworld.h"
 
@@ -95,6 +95,7 @@ protected:
 const QStringList kQuote{
     "材料编号,材料名称,单位,单价", " R001 ,综合工日,工日,150", "C001,水泥 P.O 42.5,t,450.5", "C002,中砂,m3,120",
     "C001,水泥 (复报),t,999",      "X999,外来材料,t,1",
+    "J001,载重汽车,台班,", // no price: the truck keeps its own
 };
 
 } // namespace
@@ -120,7 +121,8 @@ TEST_F(MateExcelTest, shouldStoreTheKeptPricesAndSayHowManyWithTheRepeatedCodes)
     EXPECT_EQ(cell("C001"), "450.50");
     EXPECT_EQ(cell("R001"), "150.00");
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.messages()[0], "已导入2项材料的市场价。\n\n编号“C001”在第5行重复出现, 只取第3行的价格。");
+    EXPECT_EQ(dialogs.messages()[0], "已导入2项材料的市场价。\n\n编号“C001”在第5行重复出现, 只取第3行的价格。\n"
+                                     "第7行编号“J001”的单价为空, 未导入。");
 }
 
 TEST_F(MateExcelTest, shouldListTheRowsTheDatabaseRefusesBesideTheCountStored)

@@ -98,8 +98,10 @@ TEST_F(QvMateTableTest, shouldLayOutAndLoadAWorkWhenTheHostCallsByDispatchID)
     EXPECT_EQ(grid()->cell(grid::CellProperty::Checked, 2, jgCol).toInt(), int(grid::Tick::Checked));
     EXPECT_EQ(grid()->cell(grid::CellProperty::Checked, 1, jgCol).toInt(), int(grid::Tick::Unchecked));
     EXPECT_EQ(grid()->cell(grid::CellProperty::Checked, 4, jgCol).toInt(), int(grid::Tick::None));
-    // The changed market price is bold.
+    // The changed market price is bold and red; an unchanged one keeps the default look.
     EXPECT_TRUE(grid()->cell(grid::CellProperty::FontBold, 2, 8).toBool());
+    EXPECT_EQ(grid()->cell(grid::CellProperty::ForeColor, 2, 8).toInt(), int(com::rgb(255, 0, 0)));
+    EXPECT_FALSE(grid()->cell(grid::CellProperty::FontBold, 1, 8).toBool());
 
     int row = 2;
     EXPECT_NO_THROW(call(SetRowFeatures, {row}));

@@ -2,6 +2,7 @@
 #include "samplebuilder.h"
 #include "samplecatalogue.h"
 #include "samplesuite.h"
+#include "samplemach.h"
 #include "samplemate.h"
 #include "sampleresources.h"
 
@@ -72,7 +73,7 @@ QStringList databasesUnder(const QString &root)
     while (it.hasNext()) {
         const QString f = it.next();
         const QString ext = QFileInfo(f).suffix().toUpper();
-        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG", "KXFL"}.contains(ext))
+        if (QStringList{"MDB", "KXCJ", "KXDE", "KXJG", "JG", "KXFL", "YLF"}.contains(ext))
             files << f;
     }
     files.sort();
@@ -112,7 +113,7 @@ TEST_F(SampleProject, shouldOpenEveryDatabaseOfTheFolderLayoutWithItsKeyInfo)
                                s_sample.dataPath + "System/公路工程费率标准(2024).KXFL",
                                s_sample.dataPath + "费率模板/FLModelIndex.mdb",
                                s_sample.workDBFullName};
-    QStringList sortedExpected = expected + MateSampleFiles(s_sample) + CatalogueSampleFiles(s_sample);
+    QStringList sortedExpected = expected + MateSampleFiles(s_sample) + CatalogueSampleFiles(s_sample) + MachSampleFiles(s_sample);
     sortedExpected.sort();
     // Then the folder holds exactly these, each a database with a KeyInfo table
     EXPECT_EQ(databasesUnder(s_sample.root), sortedExpected);
@@ -151,7 +152,9 @@ TEST_F(SampleProject, shouldHoldAFewHundredResourcesOfEveryKindWithCodesUnitsAnd
 {
     const QList<SampleResource> &all = SampleResources();
     ASSERT_GE(all.size(), 200);
-    EXPECT_EQ(valueOf(s_sample.mateLibrary, QStringLiteral("SELECT count(*) FROM Mate")).toInt(), all.size());
+    // The catalogue, and the cost items of machine shifts beside it.
+    EXPECT_EQ(valueOf(s_sample.mateLibrary, QStringLiteral("SELECT count(*) FROM Mate WHERE Class<>?"), {kMachCostClass}).toInt(),
+              all.size());
     QSet<QString> codes, kinds;
     for (const SampleResource &r : all) {
         codes << r.Code;
@@ -187,7 +190,7 @@ TEST_F(SampleProject, shouldListInThePriceIndexOnlyFilesOfItsFolderPricingTheLib
         const dao::Database price = OpenDB(full);
         EXPECT_EQ(GetKeyInfo(price, QStringLiteral("Key")), kMateKey);
         EXPECT_EQ(GetKeyInfo(price, QStringLiteral("Name")), dao::text(rs.value(0)));
-        EXPECT_EQ(valueOf(full, QStringLiteral("SELECT count(DISTINCT MateID) FROM Price")).toInt(),
+        EXPECT_EQ(valueOf(full, QStringLiteral("SELECT count(DISTINCT MateID) FROM Price WHERE MateID<?"), {kMachCostFirstID}).toInt(),
                   SampleResources().size());
     }
     EXPECT_EQ(files, (QStringList{s_sample.basePriceFile, s_sample.marketPriceFile}));

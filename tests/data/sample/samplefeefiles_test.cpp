@@ -85,9 +85,9 @@ TEST_F(SampleFeeFiles, shouldOfferBothRateStandardsAndFeeFilesThatNameOneOfThem)
         EXPECT_FALSE(dao::text(fee.openRecordset(QStringLiteral("SELECT SM FROM SM")).value(0)).isEmpty());
         ++files;
     }
-    // The standard fee files and the one made from the first work's list
-    EXPECT_EQ(files, 5);
-    EXPECT_EQ(nodes, 1 + 5 + 5); // the root, the folders and the files
+    // The standard fee files, the one made from the first work's list and a material's unit-price sheet
+    EXPECT_EQ(files, 5 + 1);
+    EXPECT_EQ(nodes, 1 + 6 + 6); // the root, the folders and the files
 }
 
 TEST_F(SampleFeeFiles, shouldPickARateTemplateOfTheQuotaLibraryWrittenAsTheFeeTableWritesOne)

@@ -157,14 +157,22 @@ TEST_F(EditFixture, shouldPickAnItemOfTheColumnListInTheDropDownEditor)
 TEST_F(EditFixture, shouldTakeTypedTextInADropDownWhoseListBeginsWithABar)
 {
     grid.setComboList(QStringLiteral("|一类|二类"));
+    grid.setTextMatrix(2, 3, QStringLiteral("二类"));
     auto *combo = qobject_cast<QComboBox *>(openEditor(2, 3));
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->isEditable());
     EXPECT_EQ(combo->count(), 2);
-    combo->lineEdit()->clear();
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("III"));
     pressEnter(combo);
-    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("III"));
+    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("III")) << "the text typed replaces the cell's";
+
+    // A key typed on the cell opens the editor and replaces the text too.
+    grid.select(2, 3);
+    QTest::keyClick(&grid, 'V');
+    combo = qobject_cast<QComboBox *>(grid.editWindow());
+    ASSERT_NE(combo, nullptr);
+    pressEnter(combo);
+    EXPECT_EQ(grid.textMatrix(2, 3), QStringLiteral("V"));
 }
 
 TEST_F(EditFixture, shouldToggleATickBoxWithSpaceAndRaiseTheEditEvents)

@@ -190,6 +190,13 @@ TEST(SheetImportTest, shouldSayWhyNothingCanBeImportedAndEndSilentlyOnACancel)
         {"a column that is none",
          [&](ui::ScriptedDialogs &s) { s.answerPath(file).answerForm(mapTo({"B", "C", "第四列", "E"})).answer(ui::Button::Ok); },
          "“单位”对应的列“第四列”不是Excel的列"},
+        {"the resources' codes without a price",
+         [&](ui::ScriptedDialogs &s) {
+             s.answerPath(folder.write("无价.csv", "030008,商品混凝土 C30,m3,\n120001,水,m3,\n"))
+                 .answerForm(mapTo({"A", "B", "C", "D"}))
+                 .answer(ui::Button::Ok);
+         },
+         "Excel页面“无价”中没有与工料机表编号相同且有单价的材料, 未导入价格。\n第1行编号“030008”的单价为空"},
         {"codes read from the wrong column",
          [&](ui::ScriptedDialogs &s) { s.answerPath(file).answerForm(mapTo({"C", "B", "D", "E"})).answer(ui::Button::Ok); },
          "Excel页面“供应商材料报价”中没有与工料机表编号相同的材料"},
@@ -206,11 +213,13 @@ TEST(SheetImportTest, shouldSayWhyNothingCanBeImportedAndEndSilentlyOnACancel)
     }
 }
 
-TEST(SheetImportTest, shouldNoteRepeatedCodesAndRowsLeftUnread)
+TEST(SheetImportTest, shouldNoteRepeatedCodesRowsWithoutAPriceAndRowsLeftUnread)
 {
     QStringList lines;
     for (int r = 1; r <= 1600; ++r)
-        lines << (r == 3 ? "030008,商品混凝土 C30,m3,500" : QString("X%1,名称%1,t,1").arg(r));
+        lines << (r == 3   ? QString("030008,商品混凝土 C30,m3,500")
+                  : r == 4 ? QString("120001,水,m3,") // a resource of the grid without a price: not priced 0
+                           : QString("X%1,名称%1,t,1").arg(r));
     lines << "030008,商品混凝土 C30,m3,510" << ",,," << "120001,水,m3,7";
     test::TempFolder folder;
     const QString file = folder.write("长表.csv", lines.join('\n').toUtf8());
@@ -222,5 +231,6 @@ TEST(SheetImportTest, shouldNoteRepeatedCodesAndRowsLeftUnread)
     ASSERT_TRUE(choice);
     EXPECT_EQ(rowsOf(choice), "1=500|4=500");
     EXPECT_EQ(choice->notes.join('\n'), "编号“030008”在第1601行重复出现, 只取第3行的价格。\n"
+                                        "第4行编号“120001”的单价为空, 未导入。\n"
                                         "第1602行的材料名称为空, 读取到此为止; 其后还有1行有材料编号, 未读取。");
 }

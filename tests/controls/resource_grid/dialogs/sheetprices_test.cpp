@@ -69,17 +69,26 @@ TEST(SheetPricesTest, shouldReadEachCodeOnceFromItsFirstRowAndReportTheRepeats)
                                                 ",无编号的行,t,1",                     // no code: passed over
                                                 "0102,中砂,m³,约120元",               // no leading number: 0
                                                 "0101,水泥 (重复),t,470",              // a repeat of row 2
-                                                "0103,碎石,m³,",                       // no price
+                                                "0103,碎石,m³,",                       // no price: not 0
+                                                "0103,碎石 (有价),m³,98",              // the code's first price
+                                                "0104,石灰,t,\"  \"",                   // blanks are no price
                                                 "",
                                                 "0101,水泥 (再次),t,480",
+                                                "0105,钢筋,t,\"4,185.50\"",           // thousands grouped
+                                                "0106,钢丝,t,\"1,23\"",               // not grouped: 1
                                             });
     const SheetPriceScan scan = ScanSheetPrices(s, kABCD);
-    EXPECT_EQ(items(scan), "1:材料编号/材料名称/单位/0|2:0101/水泥/t/456.5|4:0102/中砂/m³/0|6:0103/碎石/m³/0");
+    EXPECT_EQ(items(scan), "1:材料编号/材料名称/单位/0|2:0101/水泥/t/456.5|4:0102/中砂/m³/0|7:0103/碎石 (有价)/m³/98|"
+                           "11:0105/钢筋/t/4185.5|12:0106/钢丝/t/1");
     ASSERT_EQ(scan.duplicates.size(), 2u);
     EXPECT_EQ(scan.duplicates[0].code, "0101");
     EXPECT_EQ(scan.duplicates[0].firstRow, 2);
     EXPECT_EQ(scan.duplicates[0].row, 5);
-    EXPECT_EQ(scan.duplicates[1].row, 8);
+    EXPECT_EQ(scan.duplicates[1].row, 10);
+    QStringList unpriced;
+    for (const SheetPriceScan::Unpriced &u : scan.unpriced)
+        unpriced << QString("%1@%2").arg(u.code).arg(u.row);
+    EXPECT_EQ(unpriced.join('|'), "0103@6|0104@8");
     EXPECT_EQ(scan.unreadCodeRows, 0);
 
     // Columns in another order, one left out.
