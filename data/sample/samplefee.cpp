@@ -6,10 +6,15 @@
 #include "dao/transaction.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
+#include "foundation/mateprice.h"
 #include "foundation/paths.h"
+#include "foundation/pricefiles.h"
+#include "foundation/workdb.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 
 #include <stdexcept>
 
@@ -125,18 +130,28 @@ void buildRateStandard(const QString &p_System, const QString &p_SchemaDir)
     db.close();
 }
 
-// The cost components of every quota item: its resources' quantities at the quota price
-// (Price_DE) and at the price used in calculation (Price_SC), per kind; and the amount of every
+// The cost components of every quota item: its resources' quantities at the quota price and at
+// the price used in calculation, per kind, each price found as the resource grid finds it (the
+// work's own price, else the price file bound to the column); and the amount of every
 // main-material and equipment item.
-QList<QVariantList> componentRows(const dao::Database &p_Work)
+QList<QVariantList> componentRows(const dao::Database &p_Work, const QString &p_DataPath)
 {
-    QList<QVariantList> rows;
-    dao::Recordset rs = p_Work.openRecordset(QStringLiteral(
-        "SELECT a.NodeID, upper(substr(a.MateKind, 1, 1)) AS Kind, sum(a.Number * ifnull(m.Price_DE, 0)), "
-        "sum(a.Number * ifnull(m.Price_SC, 0)) FROM Mate_Analyz a JOIN Items i ON i.ID = a.NodeID "
-        "LEFT JOIN MateInfo m ON m.WorkID = a.WorkID AND m.MateID = a.MateID AND m.MateKey = a.MateKey "
-        "AND m.DEKey = a.DEKey WHERE i.ProjectKind = 'DE' GROUP BY a.NodeID, Kind ORDER BY a.NodeID, Kind"));
-    for (; !rs.eof(); rs.moveNext()) {
+    const QString priceRoot = p_DataPath + kPriceRootName;
+    QHash<QString, double> known;
+    auto price = [&](short work, qint32 mate, const QString &mateKey, const QString &deKey, const QString &priceKey) {
+        const QString id = QStringLiteral("%1|%2|%3|%4|%5").arg(work).arg(mate).arg(mateKey, deKey, priceKey);
+        if (const auto it = known.constFind(id); it != known.cend())
+            return *it;
+        const QString file = priceKey == QLatin1String("SC") ? GetPriceFileName_SC(p_Work, work, deKey)
+                                                             : GetPriceFileName_DE(p_Work, work, deKey);
+        const double p = FindMatePrice(p_Work, work, mate, mateKey, deKey, priceRoot, file, priceKey);
+        return *known.insert(id, p > 0 ? p : 0.0);
+    };
+    QMap<QPair<qint32, QString>, QPair<double, double>> sums; // (item, prefix) -> (quota, calculation)
+    for (dao::Recordset rs = p_Work.openRecordset(QStringLiteral(
+             "SELECT a.NodeID, upper(substr(a.MateKind, 1, 1)), a.WorkID, a.MateID, a.MateKey, a.DEKey, a.Number "
+             "FROM Mate_Analyz a JOIN Items i ON i.ID = a.NodeID WHERE i.ProjectKind = 'DE' ORDER BY a.NodeID"));
+         !rs.eof(); rs.moveNext()) {
         const QString kind = rs.value(1).toString();
         const QString prefix = kind == QLatin1String("R")   ? QStringLiteral("RGF")
                                : kind == QLatin1String("C") ? QStringLiteral("CLF")
@@ -144,12 +159,20 @@ QList<QVariantList> componentRows(const dao::Database &p_Work)
                                                             : QString();
         if (prefix.isEmpty())
             continue;
-        const QVariant item = rs.value(0);
-        rows << QVariantList{item, QStringLiteral("$%1_DE$").arg(prefix), RoundHalfEven(rs.value(2).toDouble(), 2)}
-             << QVariantList{item, QStringLiteral("$%1_SC$").arg(prefix), RoundHalfEven(rs.value(3).toDouble(), 2)};
+        const short work = short(rs.value(2).toInt());
+        const qint32 mate = rs.value(3).toInt();
+        const QString mateKey = rs.value(4).toString(), deKey = rs.value(5).toString();
+        const double number = rs.value(6).toDouble();
+        auto &sum = sums[{rs.value(0).toInt(), prefix}];
+        sum.first += number * price(work, mate, mateKey, deKey, QStringLiteral("DE"));
+        sum.second += number * price(work, mate, mateKey, deKey, QStringLiteral("SC"));
     }
-    for (rs = p_Work.openRecordset(QStringLiteral("SELECT ID, ProjectKind, HJ FROM Items WHERE ProjectKind IN "
-                                                  "('ZC', 'SB') ORDER BY ID"));
+    QList<QVariantList> rows;
+    for (auto s = sums.cbegin(); s != sums.cend(); ++s)
+        rows << QVariantList{s.key().first, QStringLiteral("$%1_DE$").arg(s.key().second), RoundHalfEven(s->first, 2)}
+             << QVariantList{s.key().first, QStringLiteral("$%1_SC$").arg(s.key().second), RoundHalfEven(s->second, 2)};
+    for (dao::Recordset rs = p_Work.openRecordset(QStringLiteral("SELECT ID, ProjectKind, HJ FROM Items WHERE ProjectKind IN "
+                                                                 "('ZC', 'SB') ORDER BY ID"));
          !rs.eof(); rs.moveNext())
         rows << QVariantList{rs.value(0), rs.value(1).toString() == QLatin1String("ZC") ? "$ZCF$" : "$SBF$",
                              rs.value(2)};
@@ -183,7 +206,7 @@ void fillWork(const SampleFolders &p_F, const QString &p_SchemaDir)
         marks.rows << QVariantList{workID, qfClass, kMarkKey, workID.toInt() == 3 ? "三类" : "二类"};
         info.rows << QVariantList{workID, "M_WorkName", "工程名称", w.value(2), "基本信息.文本", 1};
     }
-    dao::insertRows(work, {{QStringLiteral("Items_Price"), {"ItemsID", "Key", "Price"}, componentRows(work)},
+    dao::insertRows(work, {{QStringLiteral("Items_Price"), {"ItemsID", "Key", "Price"}, componentRows(work, p_F.dataPath)},
                            fees, files, marks, info});
 }
 

@@ -238,14 +238,23 @@ void FYTablePrivate::InputLayout()
     const bool hasLevel = source->openRecordset(QStringLiteral("SELECT * FROM FY LIMIT 0")).hasField(QStringLiteral("Level"));
     source->close();
 
+    const int classColumn = int(kFeeColumns.size());
+    QList<QVariantList> taken;
+    for (const QVariantList &row : *rows)
+        if (SameStoredText(row[classColumn], m_CurQFClass))
+            taken << row;
+    // A file of nothing for the class shown would empty its list: only when the user says so.
+    if (taken.isEmpty()
+        && qv::ui::message(QStringLiteral("该文件中没有专业类别“%1”的费用，调用后当前费用表将被清空。确信调用吗？").arg(m_CurQFClass),
+                           kPromptTitle, qv::ui::Buttons::YesNo, qv::ui::Icon::Exclamation, qv::ui::Button::No, q)
+               != qv::ui::Button::Yes)
+        return;
+
     const qv::dao::Database work = qv::OpenDB(m_WorkDBFullName);
     qv::dao::Transaction writes(work);
     work.execute(QStringLiteral("DELETE FROM FY WHERE WorkID=? AND QFClass=?"), {m_WorkID, m_CurQFClass});
-    const int classColumn = int(kFeeColumns.size());
-    for (const QVariantList &row : *rows)
-        if (SameStoredText(row[classColumn], m_CurQFClass))
-            addFeeRow(work, m_WorkID, m_CurQFClass, row,
-                         hasLevel ? std::optional<QVariant>(row[classColumn + 1]) : std::nullopt);
+    for (const QVariantList &row : taken)
+        addFeeRow(work, m_WorkID, m_CurQFClass, row, hasLevel ? std::optional<QVariant>(row[classColumn + 1]) : std::nullopt);
     writes.commit();
     // Shown again even when the file held no row, so the grid never shows rows no longer stored.
     reloadList(m_CurQFClass, work);

@@ -11,6 +11,9 @@
 #include "dao/recordset.h"
 #include "dao/text.h"
 #include "foundation/keyinfo.h"
+#include "foundation/mateprice.h"
+#include "foundation/pricefiles.h"
+#include "foundation/workdb.h"
 #include "foundation/numbers.h"
 #include "ui/scripteddialogs.h"
 
@@ -116,4 +119,41 @@ TEST_F(SampleFees, shouldBindTheRateStandardAndTheAliasesOfTheDataFolder)
     EXPECT_EQ(para.openRecordset(QStringLiteral("SELECT LinkName FROM BaseLink WHERE Name='<RGF>'")).value(0).toString(),
               QStringLiteral("$RGF_DE$"));
     EXPECT_EQ(fee::GetQFClassList(s_sample.workDBFullName, 2, 0, QString()), QStringLiteral("安装工程"));
+}
+
+TEST_F(SampleFees, shouldPriceTheComponentsAsTheResourceGridShowsTheWorksResources)
+{
+    // Each work's resources at the work level, at the prices the grid shows for them (the work's
+    // own market price, else the bound price file's, which counts as tax-exclusive under general
+    // VAT), add up to the components of its items.
+    const dao::Database work = OpenDB(s_sample.workDBFullName);
+    const QString priceRoot = s_sample.dataPath + kPriceRootName;
+    for (short w = 1; w <= 4; ++w) {
+        QHash<QString, double> expected;
+        for (dao::Recordset rs = work.openRecordset(
+                 QStringLiteral("SELECT upper(substr(MateKind, 1, 1)), MateID, MateKey, DEKey, Number FROM Mate_Analyz "
+                                "WHERE WorkID=? AND NodeID=0"),
+                 {w});
+             !rs.eof(); rs.moveNext()) {
+            const QString kind = rs.value(0).toString();
+            const char *prefix = kind == QLatin1String("R")   ? "RGF"
+                                 : kind == QLatin1String("C") ? "CLF"
+                                 : kind == QLatin1String("J") ? "JXF"
+                                                              : nullptr;
+            if (!prefix)
+                continue;
+            const QString deKey = rs.value(3).toString();
+            for (const char *key : {"SC", "DE"}) {
+                const QString file = qstrcmp(key, "SC") == 0 ? GetPriceFileName_SC(work, w, deKey)
+                                                             : GetPriceFileName_DE(work, w, deKey);
+                const double p = FindMatePrice(work, w, rs.value(1).toInt(), rs.value(2).toString(), deKey, priceRoot,
+                                               file, QString::fromLatin1(key));
+                expected[QStringLiteral("$%1_%2$").arg(QLatin1String(prefix), QLatin1String(key))] +=
+                    rs.value(4).toDouble() * std::max(p, 0.0);
+            }
+        }
+        EXPECT_GT(expected.value(QStringLiteral("$RGF_DE$")), 0) << w;
+        for (auto e = expected.cbegin(); e != expected.cend(); ++e)
+            EXPECT_NEAR(component(w, e.key().toUtf8().constData()), e.value(), 0.1) << w << " " << e.key().toStdString();
+    }
 }

@@ -200,10 +200,22 @@ TEST_F(FilesTest, shouldSaveEveryClassToALayoutFileAndLoadBackOnlyTheClassShown)
     EXPECT_EQ(events.last(), "AfterEdit");
     EXPECT_TRUE(dialogs.messages().contains("该文件已经存在，确信替换吗？"));
 
-    // A file of no row empties the class, and the grid shows it so
-    qv::dao::Engine().openDatabase(file).execute(QStringLiteral("DELETE FROM FY"));
-    dialogs.answerPath(file);
+    // A file of nothing for the class shown empties it only when the user agrees, and the grid
+    // then shows it so
+    for (const char *other : {"UPDATE FY SET QFClass='其他'", "DELETE FROM FY"}) {
+        qv::dao::Engine().openDatabase(file).execute(QString::fromLatin1(other));
+        events.clear();
+        dialogs.answerPath(file).answer(Button::No);
+        call(id::InputLayout);
+        EXPECT_EQ(dialogs.shown().last().defaultButton, Button::No);
+        EXPECT_EQ(world.query(QStringLiteral("SELECT count(*) FROM FY WHERE WorkID=1 AND QFClass=?"), {kClassA}).value(0), "3")
+            << other;
+        EXPECT_EQ(rows().size(), 3);
+        EXPECT_TRUE(events.isEmpty());
+    }
+    dialogs.answerPath(file).answer(Button::Yes);
     call(id::InputLayout);
+    EXPECT_TRUE(dialogs.shown().last().text.contains(kClassA)) << dialogs.shown().last().text.toStdString();
     EXPECT_EQ(world.query(QStringLiteral("SELECT count(*) FROM FY WHERE WorkID=1 AND QFClass=?"), {kClassA}).value(0), "0");
     EXPECT_EQ(grid().rows(), 1);
 }
