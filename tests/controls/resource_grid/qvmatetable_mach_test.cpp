@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -410,6 +411,24 @@ TEST_F(MateMachTest, shouldCopyADefaultMachineDatabaseChosenElsewhereAndRefuseAn
     EXPECT_EQ(stored("SELECT \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "外来.YLF");
     EXPECT_FALSE(QFileInfo::exists(world().dataPath() + "养路费车船税标准/别的.YLF"));
     EXPECT_EQ(dialogs.messages().size(), 2);
+    // A composition table without the columns read (it would fail every later load), an empty
+    // file, a zip archive: refused, nothing copied.
+    const QString wrongColumns = elsewhere.file("坏 组成.YLF");
+    test::createDatabase(wrongColumns, {"keyinfo"});
+    OpenDB(wrongColumns).execute("CREATE TABLE MS (MixMateID TEXT, Note TEXT)");
+    QFile empty(elsewhere.file("空.YLF")), zip(elsewhere.file("包.YLF"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly) && zip.open(QIODevice::WriteOnly));
+    zip.write("PK\x03\x04\x14\0\0\0", 8);
+    empty.close();
+    zip.close();
+    for (const QString &bad : {wrongColumns, empty.fileName(), zip.fileName()}) {
+        dialogs.answerPath(bad).answer(ui::Button::Ok);
+        mate->CallExternFile_YLF();
+        EXPECT_FALSE(QFileInfo::exists(world().dataPath() + "养路费车船税标准/" + QFileInfo(bad).fileName())) << bad.toStdString();
+        EXPECT_TRUE(dialogs.messages().last().contains("不是")) << dialogs.messages().last().toStdString();
+    }
+    EXPECT_EQ(dialogs.messages().size(), 5);
+    EXPECT_EQ(stored("SELECT \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "外来.YLF");
     // Cancelled: nothing.
     dialogs.cancelPath();
     mate->CallExternFile_YLF();
