@@ -81,6 +81,19 @@ QString FailureText(const QString &p_What, const QString &p_Sentence, const QStr
     return text;
 }
 
+QString FailureCause(const std::exception &p_Failure)
+{
+    try {
+        const Cause cause = causeOf(p_Failure);
+        QString text = cause.sentence;
+        if (!cause.detail.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QStringLiteral("详细信息：") + cause.detail;
+        return text;
+    } catch (...) {
+        return QString();
+    }
+}
+
 QString FailureText(const QString &p_What, const std::exception &p_Failure)
 {
     try {

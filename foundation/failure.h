@@ -12,6 +12,9 @@ namespace qv {
 // "<p_What>失败。", then a sentence naming the database or file at fault when p_Failure is a
 // database or whole-file error, then "详细信息：" and the failure's own text. Never fails.
 QString FailureText(const QString &p_What, const std::exception &p_Failure);
+// What FailureText says after "<p_What>失败。": the sentence naming the file at fault, if any,
+// then "详细信息：" and the detail, for a message that leads with its own sentence. Never fails.
+QString FailureCause(const std::exception &p_Failure);
 // The same text for a failure found by a check: "<p_What>失败。", p_Sentence, then the detail.
 QString FailureText(const QString &p_What, const QString &p_Sentence, const QString &p_Detail);
 

@@ -4,6 +4,7 @@
 #include "matecontext.h"
 #include "mateerror.h"
 
+#include "dao/daoerror.h"
 #include "dao/rowreader.h"
 #include "foundation/failure.h"
 #include "foundation/keyinfo.h"
@@ -122,9 +123,16 @@ dao::Database OpenMachineDatabase(const QString &fullName)
 {
     if (!QFileInfo::exists(fullName))
         throw MateTableError(QStringLiteral("养路费车船税标准文件 %1 不存在。").arg(QuotedFile(fullName)));
-    dao::Database db = OpenDB(fullName);
+    // Chosen by the user from anywhere: read with the limits of a file from outside.
+    dao::Database db = OpenUntrustedDB(fullName);
     if (!db.hasTable(QStringLiteral("MS")))
         throw MateTableError(QStringLiteral("%1 不是养路费车船税标准文件: 其中没有机械组成表 MS。").arg(QuotedFile(fullName)));
+    try {
+        dao::RowReader probe(db, QStringLiteral("SELECT MixMateID, MateID, Number FROM MS LIMIT 0"));
+    } catch (const dao::DaoError &) {
+        throw MateTableError(QStringLiteral("%1 不是养路费车船税标准文件: 其机械组成表 MS 缺少 MixMateID、MateID 或 Number 列。")
+                                 .arg(QuotedFile(fullName)));
+    }
     return db;
 }
 

@@ -10,6 +10,7 @@
 
 #include "bar/bar.h"
 #include "com/twips.h"
+#include "foundation/failure.h"
 #include "foundation/gridsetup.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -29,7 +30,7 @@ const QString kFloatBand = QStringLiteral("FloatForm");
 // A failure in the user's words, with the system's own detail after it.
 QString failureText(const QString &what, const std::exception &e)
 {
-    return what + QStringLiteral("\n详细信息：") + QString::fromUtf8(e.what());
+    return what + QLatin1Char('\n') + FailureCause(e);
 }
 
 bool isSubtotal(RowKind kind)

@@ -16,6 +16,7 @@
 
 #include "com/comerror.h"
 #include "dao/rowreader.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "foundation/library.h"
 #include "foundation/numbers.h"
@@ -157,7 +158,7 @@ void QvMateTablePrivate::runCommand(const QString &caption, const std::function<
         command();
     } catch (const std::exception &e) {
         try {
-            ui::warn(QStringLiteral("菜单命令 “%1” 未能完成。\n详细信息：%2").arg(caption, QString::fromUtf8(e.what())),
+            ui::warn(QStringLiteral("菜单命令 “%1” 未能完成。\n%2").arg(caption, FailureCause(e)),
                      QStringLiteral("提示"), q);
         } catch (...) {
         }

@@ -13,6 +13,7 @@
 
 #include "dao/transaction.h"
 #include "file/wholefile.h"
+#include "foundation/failure.h"
 #include "foundation/frmselectprice.h"
 #include "foundation/keyinfo.h"
 #include "foundation/library.h"
@@ -204,7 +205,7 @@ void QvMateTable::SaveAsPrice()
         write(whole.temporaryPath());
         whole.commit();
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("市场价格未能另存到 “%1”, 该文件保持原样。\n详细信息：%2").arg(file, QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("市场价格未能另存到 “%1”, 该文件保持原样。\n%2").arg(file, FailureCause(e)),
                  kTitle, this);
     }
 }
@@ -237,7 +238,7 @@ void QvMateTable::CallSaveAsPrice()
         }
         op.finish();
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("未能从 “%1” 导入价格, 市场价格保持原样。\n详细信息：%2").arg(file, QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("未能从 “%1” 导入价格, 市场价格保持原样。\n%2").arg(file, FailureCause(e)),
                  kTitle, this);
     }
 }

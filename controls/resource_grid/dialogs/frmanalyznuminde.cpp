@@ -3,6 +3,7 @@
 #include "com/olecolor.h"
 #include "com/twips.h"
 #include "dao/rowreader.h"
+#include "foundation/failure.h"
 #include "foundation/gridsetup.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
@@ -119,7 +120,7 @@ void frmAnalyzNumInDE::loadChosen(void (frmAnalyzNumInDE::*load)())
     try {
         (this->*load)();
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("含量分析未能读取工程数据库 “%1”。\n详细信息：%2").arg(m_workDB, QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("含量分析未能读取工程数据库 “%1”。\n%2").arg(m_workDB, FailureCause(e)),
                  QStringLiteral("提示"), this);
     }
 }

@@ -84,6 +84,7 @@ frmMachMix::frmMachMix(QWidget *parent)
     picBox->hide();
 
     connect(vsgMach, &grid::Grid::afterRowColChange, this, [this](int, int, int, int newCol) { cellMoved(newCol); });
+    connect(vsgMach, &grid::Grid::validateEdit, this, [this](int, int col, bool &cancel) { validate(col, cancel); });
     connect(vsgMach, &grid::Grid::afterEdit, this, [this](int row, int col) { edited(row, col); });
     setupMixGrid();
     updateMachPriceButton();
@@ -365,12 +366,33 @@ void frmMachMix::cellMoved(int col)
     vsgMach->setEditableCueColor(editable ? 1 : 8);
 }
 
+// A quantity or price typed must be all a number (or nothing): "abc" or "1e400" would be stored as 0.
+void frmMachMix::validate(int col, bool &cancel)
+{
+    if (col != MixColNumber && col != MixColMarketPrice)
+        return;
+    const QString text = vsgMach->editText().trimmed();
+    bool ok = text.isEmpty();
+    if (!ok) {
+        const double value = text.toDouble(&ok);
+        ok = ok && std::isfinite(value);
+    }
+    if (ok)
+        return;
+    cancel = true;
+    const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("……") : text;
+    ui::warn(QStringLiteral("“%1” 不是数字, %2未改动。").arg(shown, col == MixColNumber ? QStringLiteral("数量") : QStringLiteral("市场价")),
+             QStringLiteral("提示"), this);
+}
+
 void frmMachMix::edited(int row, int col)
 {
     if (row < 1 || row >= vsgMach->rows())
         return;
-    if (col == MixColMarketPrice) {
-        vsgMach->setTextMatrix(row, col, FormatNumber(Val(vsgMach->textMatrix(row, col)), u"0.00"));
+    if (col == MixColMarketPrice || col == MixColNumber) {
+        if (col == MixColMarketPrice)
+            vsgMach->setTextMatrix(row, col, FormatNumber(Val(vsgMach->textMatrix(row, col)), u"0.00"));
+        showTotal();
     } else if (col == MixColCode) {
         try {
             const std::optional<MixRow> found = LookUpMixComponent(workDatabase(), m_ctx, vsgMach->textMatrix(row, col));
@@ -382,6 +404,7 @@ void frmMachMix::edited(int row, int col)
             vsgMach->setTextMatrix(row, MixColMarketPrice, found->marketPrice);
             vsgMach->setTextMatrix(row, MixColKind, found->kind);
             vsgMach->setTextMatrix(row, MixColMateID, found->mateID);
+            showTotal();
         } catch (const std::exception &e) {
             ShowFailure(QStringLiteral("查找编号 “%1”").arg(vsgMach->textMatrix(row, col)), e, this);
         }

@@ -87,6 +87,7 @@ private:
     void updateMachPriceButton();
     void refreshMachPriceDetail();
     void layoutForm();
+    void validate(int col, bool &cancel);
     void edited(int row, int col);
     void cellMoved(int col);
     void showTotal();

@@ -1,3 +1,4 @@
+#include "foundation/failure.h"
 #include "frmmateclass.h"
 
 #include "dialogbuttons.h"
@@ -71,7 +72,7 @@ void frmClass::nodeClick(qint32 p_NodeID)
         QVariantList args{p_NodeID};
         com::invoke(m_mateTable, QStringLiteral("ClassMate"), InvokeKind::Method, args);
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("未能按所选分类筛选工料机。\n详细信息：%1").arg(QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("未能按所选分类筛选工料机。\n%1").arg(FailureCause(e)),
                  QStringLiteral("提示"), this);
     }
 }

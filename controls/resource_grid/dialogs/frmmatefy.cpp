@@ -9,6 +9,7 @@
 #include "dao/rowreader.h"
 #include "dao/tablerows.h"
 #include "dao/transaction.h"
+#include "foundation/failure.h"
 #include "foundation/keyinfo.h"
 #include "foundation/plainname.h"
 #include "ui/dialogservice.h"
@@ -185,7 +186,7 @@ void frmMateFY::importDefault(const QString &p_WithFileName)
         QString fyClass = feeClass();
         com::invoke(m_table, kCallOtherFY_ByFileName, InvokeKind::Method, {file, fyClass});
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("默认费用文件 “%1” 未能导入, 单价计算表从空表开始。\n详细信息：%2").arg(file, QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("默认费用文件 “%1” 未能导入, 单价计算表从空表开始。\n%2").arg(file, FailureCause(e)),
                  QStringLiteral("提示"), this);
     }
 }
@@ -202,7 +203,7 @@ void frmMateFY::formUnload() noexcept
         restoreSheet();
     } catch (const std::exception &e) {
         try {
-            ui::warn(QStringLiteral("单价计算表已取消, 但其费用行未能恢复为打开前的内容。\n详细信息：%1").arg(QString::fromUtf8(e.what())),
+            ui::warn(QStringLiteral("单价计算表已取消, 但其费用行未能恢复为打开前的内容。\n%1").arg(FailureCause(e)),
                      QStringLiteral("提示"), this);
         } catch (...) {
         }
@@ -216,7 +217,7 @@ void frmMateFY::sure()
         QVariantList args{QStringLiteral("DJ")};
         m_price = com::invoke(m_table, kGetPriceByKey, InvokeKind::Method, args).toDouble();
     } catch (const std::exception &e) {
-        ui::warn(QStringLiteral("单价计算表未能给出单价 (DJ), 单价未取回。\n详细信息：%1").arg(QString::fromUtf8(e.what())),
+        ui::warn(QStringLiteral("单价计算表未能给出单价 (DJ), 单价未取回。\n%1").arg(FailureCause(e)),
                  QStringLiteral("提示"), this);
         return;
     }

@@ -12,6 +12,7 @@
 #include "com/twips.h"
 #include "dao/recordset.h"
 #include "dao/text.h"
+#include "foundation/numbers.h"
 #include "grid/grid.h"
 #include "ui/scripteddialogs.h"
 
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -177,6 +179,36 @@ TEST_F(MateMachTest, shouldEditAnalyseSaveAndRestoreTheCompositionInTheFloatingP
     mix.setTextMatrix(7, mate::frmMachMix::MixColMarketPrice, "0.125");
     emit mix.afterEdit(7, mate::frmMachMix::MixColMarketPrice);
     EXPECT_EQ(mix.textMatrix(7, mate::frmMachMix::MixColMarketPrice), "0.13");
+    EXPECT_EQ(p.toolBar()->band("ToolBar").tool("lblPrice").caption(), "[汇总：285.39]") << "the total follows an edit";
+
+    // Typed as a user types: a text that is not all a number is refused with a word, the cell kept.
+    {
+        ui::ScriptedDialogs said;
+        for (const QString &typed : {QString("abc"), QString("1e400"), QString("12元"), QString(100000, '9'), QString("-0")}) {
+            for (const int c : {int(mate::frmMachMix::MixColNumber), int(mate::frmMachMix::MixColMarketPrice)}) {
+                const QString before = mix.textMatrix(7, c);
+                if (typed != "-0")
+                    said.answer(ui::Button::Ok);
+                mix.select(7, c);
+                emit mix.afterRowColChange(7, 1, 7, c);
+                mix.editCell();
+                ASSERT_TRUE(mix.isEditing());
+                mix.setEditText(typed);
+                mix.finishEdit();
+                if (typed == "-0") {
+                    EXPECT_EQ(Val(mix.textMatrix(7, c)), 0.0);
+                    mix.setTextMatrix(7, c, before);
+                    continue;
+                }
+                EXPECT_EQ(mix.textMatrix(7, c), before) << typed.left(10).toStdString();
+                ASSERT_FALSE(said.messages().isEmpty()) << typed.left(10).toStdString();
+                EXPECT_TRUE(said.messages().last().contains("不是数字")) << said.messages().last().toStdString();
+            }
+        }
+        EXPECT_EQ(said.messages().size(), 8);
+        emit mix.afterEdit(7, mate::frmMachMix::MixColNumber);
+        EXPECT_EQ(p.toolBar()->band("ToolBar").tool("lblPrice").caption(), "[汇总：285.39]");
+    }
 
     // Recalculate: the grid's price differs, the user takes the new one (Yes is the default).
     ui::ScriptedDialogs dialogs;
@@ -379,6 +411,24 @@ TEST_F(MateMachTest, shouldCopyADefaultMachineDatabaseChosenElsewhereAndRefuseAn
     EXPECT_EQ(stored("SELECT \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "外来.YLF");
     EXPECT_FALSE(QFileInfo::exists(world().dataPath() + "养路费车船税标准/别的.YLF"));
     EXPECT_EQ(dialogs.messages().size(), 2);
+    // A composition table without the columns read (it would fail every later load), an empty
+    // file, a zip archive: refused, nothing copied.
+    const QString wrongColumns = elsewhere.file("坏 组成.YLF");
+    test::createDatabase(wrongColumns, {"keyinfo"});
+    OpenDB(wrongColumns).execute("CREATE TABLE MS (MixMateID TEXT, Note TEXT)");
+    QFile empty(elsewhere.file("空.YLF")), zip(elsewhere.file("包.YLF"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly) && zip.open(QIODevice::WriteOnly));
+    zip.write("PK\x03\x04\x14\0\0\0", 8);
+    empty.close();
+    zip.close();
+    for (const QString &bad : {wrongColumns, empty.fileName(), zip.fileName()}) {
+        dialogs.answerPath(bad).answer(ui::Button::Ok);
+        mate->CallExternFile_YLF();
+        EXPECT_FALSE(QFileInfo::exists(world().dataPath() + "养路费车船税标准/" + QFileInfo(bad).fileName())) << bad.toStdString();
+        EXPECT_TRUE(dialogs.messages().last().contains("不是")) << dialogs.messages().last().toStdString();
+    }
+    EXPECT_EQ(dialogs.messages().size(), 5);
+    EXPECT_EQ(stored("SELECT \"Value\" FROM WorkSetup WHERE \"Key\"='DefaultMachMDB'"), "外来.YLF");
     // Cancelled: nothing.
     dialogs.cancelPath();
     mate->CallExternFile_YLF();

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMap>
@@ -330,14 +331,21 @@ TEST_F(MateOpsFiles, shouldTakeTheMarketPricesOfAUserPriceFileMachineryIncluded)
     // Cancelled, missing or not a price file: said, nothing changed.
     dialogs.cancelPath();
     call("CallSaveAsPrice");
-    QFile notPrices(folder->file(QStringLiteral("坏.JG")));
-    ASSERT_TRUE(notPrices.open(QIODevice::WriteOnly));
-    notPrices.write("not a database");
-    notPrices.close();
-    dialogs.answerPath(notPrices.fileName()).answer(ui::Button::Ok);
-    call("CallSaveAsPrice");
-    EXPECT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages().value(0).startsWith(QStringLiteral("未能从"))) << dialogs.messages().value(0).toStdString();
+    // A text, an empty file and a zip archive: the message says in words that it is no database.
+    for (const QByteArray &content : {QByteArray("not a database"), QByteArray(), QByteArray("PK\x03\x04\x14\0\0\0", 8)}) {
+        QFile notPrices(folder->file(QStringLiteral("坏 价格.JG")));
+        ASSERT_TRUE(notPrices.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        notPrices.write(content);
+        notPrices.close();
+        dialogs.answerPath(notPrices.fileName()).answer(ui::Button::Ok);
+        call("CallSaveAsPrice");
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        const QString said = dialogs.messages().last();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("未能从"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("不是数据库文件"))) << said.toStdString();
+        EXPECT_EQ(QFileInfo(notPrices.fileName()).size(), content.size()) << "the chosen file is left as it was";
+    }
+    EXPECT_EQ(dialogs.messages().size(), 3);
     EXPECT_EQ(market(kLabour), "270.00");
 }
 
