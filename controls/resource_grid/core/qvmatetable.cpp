@@ -17,6 +17,7 @@
 #include "foundation/keyinfo.h"
 #include "grid/grid.h"
 #include "ui/dialogservice.h"
+#include "ui/waitcursor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,16 +40,6 @@ QString &moduleURL()
     static QString url;
     return url;
 }
-
-// The hourglass while a load runs, restored however it ends.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // The two pictures stored with the control: a mix (three stacked materials) and a resource the
 // work defined (a figure).
@@ -289,7 +280,7 @@ void QvMateTable::LoadMate(bool &p_LoadNode)
 
     LoadOutcome outcome;
     {
-        const WaitCursor hourglass;
+        const ui::WaitCursor hourglass;
         const QScopedValueRollback<bool> filling(d->loading, true);
         d->features.reset();
         try {

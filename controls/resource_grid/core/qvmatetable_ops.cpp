@@ -53,6 +53,7 @@ void MateOperation::begin()
 {
     if (m_batch)
         return;
+    m_hourglass.emplace();
     m_commit.emplace(d.sheet, d.session, d.ctx, d.features.get());
     m_batch.emplace(*m_commit);
 }
@@ -91,6 +92,7 @@ void MateOperation::finish()
         return;
     const std::vector<int> rows = m_batch->finish();
     d.showRows(rows, m_subtotals);
+    m_hourglass.reset();
     if (!m_refused.isEmpty())
         ui::warn(QStringLiteral("以下 %1 行未保存, 仍为原来的值:\n").arg(m_refused.size()) + rowList(m_refused),
                  QStringLiteral("提示"), d.q);

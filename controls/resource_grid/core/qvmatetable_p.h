@@ -8,6 +8,8 @@
 #include "matesheet.h"
 #include "worksession.h"
 
+#include "ui/waitcursor.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -140,6 +142,7 @@ private:
     void keep(const CommitOutcome &outcome);
 
     QvMateTablePrivate &d;
+    std::optional<ui::WaitCursor> m_hourglass; // from the first row written until the rows are shown
     std::optional<MateCommit> m_commit;
     std::optional<CommitBatch> m_batch;
     QStringList m_refused;
