@@ -100,6 +100,7 @@ void frmMachMix::setupMixGrid()
     vsgMach->setCols(ColCount);
     vsgMach->setFixedRows(1);
     vsgMach->setFixedCols(1);
+    vsgMach->setTabKeyNavigation(false); // Tab goes on to the buttons and the tool bar; arrows move in the grid
     const struct
     {
         const char *title;
