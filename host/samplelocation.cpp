@@ -23,7 +23,8 @@ QString SchemaDir()
 
 sample::SampleFolders OpenOrBuildSample(const QString &p_Root)
 {
-    if (sample::HasSample(p_Root))
+    // A sample that an older build left there is built again in its place.
+    if (sample::SampleIsCurrent(p_Root))
         return sample::SampleLayout(p_Root);
     return sample::BuildSample(p_Root, SchemaDir());
 }
@@ -41,6 +42,9 @@ sample::SampleFolders OpenSample(const QString &p_Folder)
         throw UsageError(QStringLiteral("“%1”不是文件夹。").arg(shown));
     if (!sample::HasSample(p_Folder))
         throw UsageError(QStringLiteral("文件夹“%1”中没有示例工程。%2").arg(shown, build));
+    if (!sample::SampleIsCurrent(p_Folder))
+        throw UsageError(QStringLiteral("文件夹“%1”中的示例工程由较早的版本建立，与本程序不符。要重新建立，请运行：qvdemo --sample %1")
+                             .arg(shown));
     return sample::SampleLayout(p_Folder);
 }
 

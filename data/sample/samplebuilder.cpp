@@ -15,6 +15,7 @@
 
 #include "dao/tablerows.h"
 #include "file/folderpath.h"
+#include "file/wholefile.h"
 #include "foundation/keyinfo.h"
 #include "foundation/numbers.h"
 #include "foundation/paths.h"
@@ -202,6 +203,22 @@ bool HasSample(const QString &p_Root)
            && QFileInfo::exists(f.mateLibrary);
 }
 
+namespace {
+
+QString editionFile(const QString &p_Root)
+{
+    return SampleLayout(p_Root).root + QStringLiteral("示例工程版本.txt");
+}
+
+} // namespace
+
+bool SampleIsCurrent(const QString &p_Root)
+{
+    QFile stamp(editionFile(p_Root));
+    return HasSample(p_Root) && stamp.open(QIODevice::ReadOnly)
+           && stamp.read(64).trimmed() == QByteArrayLiteral(QV_SAMPLE_EDITION);
+}
+
 SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
 {
     // "" would be laid out as "/": a sample is never built in the file-system root by default.
@@ -230,6 +247,8 @@ SampleFolders BuildSample(const QString &p_Root, const QString &p_SchemaDir)
     BuildMateOpsSample(f, p_SchemaDir);
     BuildSampleFeeTableFiles(f, p_SchemaDir);
     BuildSupplierPrices(f);
+    // Written last: a build that fails part-way leaves the folder without a current edition.
+    file::replaceFileWhole(editionFile(p_Root), QByteArrayLiteral(QV_SAMPLE_EDITION "\n"));
     return f;
 }
 

@@ -39,6 +39,11 @@ SampleFolders SampleLayout(const QString &p_Root);
 // and the material library. Never fails.
 bool HasSample(const QString &p_Root);
 
+// True when the sample under p_Root was built by this build's sample generator (the file
+// "示例工程版本.txt" of p_Root holds its edition); false for a sample an older build left, or
+// none. Never fails.
+bool SampleIsCurrent(const QString &p_Root);
+
 // Builds the sample under p_Root, creating the folders; files of the sample that exist are
 // replaced, other files of the folder stay. p_SchemaDir is the folder of the DDL files.
 // Errors: dao::DaoError (an unreadable DDL file, a folder that cannot be written), PriceError of

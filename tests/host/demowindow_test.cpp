@@ -3,6 +3,7 @@
 #include "eventlog.h"
 #include "samplebuilder.h"
 #include "samplelocation.h"
+#include "commandline.h"
 #include "samplesuite.h"
 
 #include "com/dispatch.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -164,6 +166,33 @@ TEST(SampleLocation, shouldOpenAnExistingSampleWithoutRebuildingIt)
     EXPECT_EQ(opened.workDBFullName, built.workDBFullName);
     const dao::Recordset rs = OpenDB(opened.workDBFullName).openRecordset(QStringLiteral("SELECT Name FROM WorkStruct WHERE ID=1"));
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("改过的名称"));
+}
+
+TEST(SampleLocation, shouldBuildAgainASampleAnOlderBuildLeftAndRefuseToOpenOneNamed)
+{
+    // Given a sample whose edition is not this build's (a user's change made in it since)
+    test::TempFolder folder;
+    const sample::SampleFolders built = sample::BuildSample(folder.path(), demo::SchemaDir());
+    ASSERT_TRUE(sample::SampleIsCurrent(folder.path()));
+    QFile stamp(built.root + QStringLiteral("示例工程版本.txt"));
+    ASSERT_TRUE(stamp.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stamp.write("0123456789abcdef\n");
+    stamp.close();
+    OpenDB(built.workDBFullName).execute(QStringLiteral("UPDATE WorkStruct SET Name='旧版本的名称' WHERE ID=1"));
+    ASSERT_FALSE(sample::SampleIsCurrent(folder.path()));
+    // When the folder is named on the command line, it is refused with the command that rebuilds it
+    try {
+        demo::OpenSample(folder.path());
+        ADD_FAILURE() << "an older sample was opened";
+    } catch (const demo::UsageError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("由较早的版本建立"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("qvdemo --sample"))) << e.message().toStdString();
+    }
+    // When the demo opens it as its own default folder, it is built again in place
+    const sample::SampleFolders opened = demo::OpenOrBuildSample(folder.path());
+    EXPECT_TRUE(sample::SampleIsCurrent(folder.path()));
+    const dao::Recordset rs = OpenDB(opened.workDBFullName).openRecordset(QStringLiteral("SELECT Name FROM WorkStruct WHERE ID=1"));
+    EXPECT_NE(rs.value(0).toString(), QStringLiteral("旧版本的名称"));
 }
 
 TEST_F(DemoWindowTest, shouldShowThePriceIndexOfTheLibraryInTheNodeTree)
