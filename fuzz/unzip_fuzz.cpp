@@ -189,13 +189,15 @@ QList<Built> entriesOf(const uint8_t *data, size_t size)
     size_t at = 1;
     for (int n = 0; n < 16 && at + 2 <= size; ++n) {
         const uint8_t flags = data[at++];
-        const size_t nameLength = std::min<size_t>(data[at++], size - at);
+        const size_t nameByte = data[at++];
+        const size_t nameLength = std::min<size_t>(nameByte, size - at);
         Built e;
         e.name = QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(nameLength));
         at += nameLength;
         size_t contentLength = 0;
         if (at < size) {
-            contentLength = std::min<size_t>(data[at++], size - at);
+            const size_t contentByte = data[at++];
+            contentLength = std::min<size_t>(contentByte, size - at);
         }
         e.data = QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(contentLength));
         at += contentLength;

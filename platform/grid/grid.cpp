@@ -1180,7 +1180,7 @@ void Grid::mousePressEvent(QMouseEvent *event)
     if (index.isValid()) {
         const int r = d->model->storeRow(index.row()), c = d->model->storeCol(index.column());
         const QRect rect = visualRect(index);
-        if (c == d->outlineCol && d->model->hasChildren(r)
+        if (c == d->outlineCol && d->model->hasChildRows(r)
             && d->outlineBoxRect(rect, r).adjusted(-3, -3, 3, 3).contains(pos)) {
             d->store.row(r).collapsed = !d->store.row(r).collapsed;
             d->requestLayout(true);

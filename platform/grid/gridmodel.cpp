@@ -144,7 +144,7 @@ int GridModel::indent(int storeRow) const
     return size_t(storeRow) < m_indent.size() ? m_indent[size_t(storeRow)] : 0;
 }
 
-bool GridModel::hasChildren(int storeRow) const
+bool GridModel::hasChildRows(int storeRow) const
 {
     const RowInfo &info = m_store.row(storeRow);
     if (!info.node || storeRow + 1 >= m_store.rows())

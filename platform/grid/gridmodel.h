@@ -43,7 +43,7 @@ public:
 
     // Indent level in the outline column and whether a node row has rows under it.
     int indent(int storeRow) const;
-    bool hasChildren(int storeRow) const;
+    bool hasChildRows(int storeRow) const;
 
 private:
     void computeMapping();

@@ -493,7 +493,7 @@ void GridPrivate::paintCell(QPainter *p, const QRect &rect, int r, int c, bool f
     QRect content = rect.adjusted(2, 0, -2, 0);
     if (!fixed && c == outlineCol) {
         const QRect box = outlineBoxRect(rect, r);
-        if (store.row(r).node && model->hasChildren(r)) {
+        if (store.row(r).node && model->hasChildRows(r)) {
             p->setPen(treeColor);
             p->fillRect(box, backColor);
             p->drawRect(box.adjusted(0, 0, -1, -1));
