@@ -15,6 +15,7 @@
 #include "dao/transaction.h"
 #include "grid/grid.h"
 #include "ui/scripteddialogs.h"
+#include "schemafiles.h"
 
 #include <QDialog>
 #include <QDir>
@@ -47,19 +48,8 @@ const QString kWord = QStringLiteral("螺纹钢");
 const QString kBigClass = QStringLiteral("0101");
 const QString kQuotaClass = QStringLiteral("05");
 
-QString schema(const char *name) { return QStringLiteral(QV_SCHEMA_DIR "/%1.sql").arg(QLatin1String(name)); }
-
 // Class code of class i: two levels of two digits ("0101" .. "3020").
 QString classCode(int i) { return QStringLiteral("%1%2").arg(i / 20 + 1, 2, 10, QLatin1Char('0')).arg(i % 20 + 1, 2, 10, QLatin1Char('0')); }
-
-qv::dao::Database create(const QString &file, std::initializer_list<const char *> schemas)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QStringList files;
-    for (const char *s : schemas)
-        files << schema(s);
-    return qv::dao::Engine().createDatabaseFromFiles(file, files);
-}
 
 void keyInfo(const qv::dao::Database &db, const QList<QPair<QString, QString>> &codes)
 {
@@ -85,7 +75,7 @@ struct Catalogues
 
     void buildMaterials()
     {
-        const qv::dao::Database db = create(mate, {"keyinfo", "matelib"});
+        const qv::dao::Database db = qv::bench::createFromSchemas(mate, {"keyinfo", "matelib"});
         qv::dao::Transaction tx(db);
         keyInfo(db, {{"Key", "M1"}, {"Name", "材料库"}});
         db.execute(QStringLiteral("INSERT INTO MateIndex (ID, ParentID, OCode, Name, Class) VALUES (1, 0, 1, '材料', '')"));
@@ -104,7 +94,7 @@ struct Catalogues
         tx.commit();
         for (int f = 0; f < kPriceFiles; ++f) {
             const QString file = data + QStringLiteral("材料价格文件/M1/p%1.KXJG").arg(f);
-            const qv::dao::Database price = create(file, {"keyinfo", "pricefile"});
+            const qv::dao::Database price = qv::bench::createFromSchemas(file, {"keyinfo", "pricefile"});
             qv::dao::Transaction ptx(price);
             keyInfo(price, {{"Key", "M1"}, {"ShortName", QStringLiteral("价%1").arg(f)}});
             for (int id = 1; id <= kMaterials; ++id)
@@ -117,7 +107,7 @@ struct Catalogues
 
     void buildQuotas()
     {
-        const qv::dao::Database db = create(quota, {"keyinfo", "delib"});
+        const qv::dao::Database db = qv::bench::createFromSchemas(quota, {"keyinfo", "delib"});
         qv::dao::Transaction tx(db);
         keyInfo(db, {{"Key", "DE1"}, {"Name", "定额库"}, {"WithMateKey", "M1"}});
         db.execute(QStringLiteral("INSERT INTO DMIndex (ID, ParentID, OCode, Name, Class) VALUES (1, 0, 1, '定额', '')"));
@@ -137,7 +127,7 @@ struct Catalogues
             db.execute(QStringLiteral("INSERT INTO EditRecord (DMID, SM) VALUES (?, '勘误')"), {1 + (e * 7) % kQuotas});
         tx.commit();
 
-        const qv::dao::Database hs = create(data + QStringLiteral("定额库/换算库/de_系统换算库.KXHS"), {"keyinfo", "hslib"});
+        const qv::dao::Database hs = qv::bench::createFromSchemas(data + QStringLiteral("定额库/换算库/de_系统换算库.KXHS"), {"keyinfo", "hslib"});
         qv::dao::Transaction htx(hs);
         for (int id = 1; id <= kQuotas; ++id)
             for (int r = 1; r <= kRulesPerQuota; ++r)
@@ -150,7 +140,7 @@ struct Catalogues
     {
         for (int l = 0; l < kLibraries; ++l) {
             const qv::dao::Database lib =
-                create(data + QStringLiteral("定额库/lib%1.KXDE").arg(l, 2, 10, QLatin1Char('0')), {"keyinfo", "delib"});
+                qv::bench::createFromSchemas(data + QStringLiteral("定额库/lib%1.KXDE").arg(l, 2, 10, QLatin1Char('0')), {"keyinfo", "delib"});
             qv::dao::Transaction tx(lib);
             keyInfo(lib, {{"Key", QStringLiteral("K%1").arg(l, 2, 10, QLatin1Char('0'))}});
             for (int id = 1; id <= 1000; ++id)
@@ -158,7 +148,7 @@ struct Catalogues
                             {id, QStringLiteral("%1-%2").arg(l).arg(id), QStringLiteral("库%1定额%2").arg(l).arg(id)});
             tx.commit();
         }
-        const qv::dao::Database db = create(book, {"keyinfo", "databook"});
+        const qv::dao::Database db = qv::bench::createFromSchemas(book, {"keyinfo", "databook"});
         qv::dao::Transaction tx(db);
         keyInfo(db, {{"Key", "QD1"}});
         db.execute(QStringLiteral("INSERT INTO QDIndex (ID, ParentID, OCode, Name, Class) VALUES (1, 0, 1, '清单', ''), (2, 1, 2, '土方', '0101')"));

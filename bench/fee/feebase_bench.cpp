@@ -16,6 +16,7 @@
 #include "dao/transaction.h"
 #include "foundation/paths.h"
 #include "foundation/pricefiles.h"
+#include "schemafiles.h"
 
 #include <QFile>
 #include <QStringList>
@@ -32,11 +33,6 @@ constexpr int kItems = 2000;           // quota items; each uses 10 resources
 constexpr int kKeysPerItem = 50;       // 2,000 x 50 = 100,000 Items_Price rows
 constexpr int kClasses = 15;
 constexpr int kRows = 80;
-
-QString schema(const char *name)
-{
-    return QStringLiteral(QV_SCHEMA_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".sql");
-}
 
 QString feeClass(int k) { return QStringLiteral("类别%1").arg(k); }
 QString componentKey(int k) { return QStringLiteral("$KEY%1$").arg(k); }
@@ -83,7 +79,7 @@ public:
         qv::CreatePath(dataPath() + QStringLiteral("材料库/"));
 
         qv::dao::Database para = engine.createDatabaseFromFiles(dataPath() + kParaFLName,
-                                                                {schema("keyinfo"), schema("parafl")});
+                                                                {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("parafl")});
         for (const auto &[name, link] : {std::pair{"<A1>", "$KEY16$"}, std::pair{"<A2>", "$KEY17$"},
                                          std::pair{"<A3>", "$KEY18$"}, std::pair{"<B1>", "$KEY19$"},
                                          std::pair{"<B2>", "$KEY21$"}})
@@ -92,7 +88,7 @@ public:
         para.close();
 
         qv::dao::Database lib = engine.createDatabaseFromFiles(dataPath() + QStringLiteral("材料库/CJ.KXCJ"),
-                                                               {schema("keyinfo"), schema("matelib")});
+                                                               {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("matelib")});
         lib.execute(QStringLiteral("INSERT INTO KeyInfo VALUES ('Key', 'CJ'), ('DefaultPriceMDB', 'base.KXJG')"));
         lib.close();
         for (const char *file : {"market.KXJG", "base.KXJG", "region.KXJG"}) {
@@ -116,8 +112,8 @@ private:
     void buildWork(const qv::dao::Engine &engine) const
     {
         qv::dao::Database db = engine.createDatabaseFromFiles(
-            work(), {schema("keyinfo"), schema("workdb"), schema("workdb_fee"), schema("workdb_costs"),
-                     schema("workinfo")});
+            work(), {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("workdb"), qv::bench::schemaFile("workdb_fee"), qv::bench::schemaFile("workdb_costs"),
+                     qv::bench::schemaFile("workinfo")});
         qv::dao::Transaction tx(db);
         db.execute(QStringLiteral("INSERT INTO WorkStruct (ID, Name, DefaultQFClass, TotalPrice) VALUES "
                                   "(1, '主楼', '类别1', 0), (2, '变更', '', 1234567.5)"));

@@ -20,6 +20,7 @@
 #include "dao/engine.h"
 #include "dao/transaction.h"
 #include "foundation/paths.h"
+#include "schemafiles.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,11 +40,6 @@ constexpr int kListRates = 10;
 const char *const kMarks[] = {"M1", "M2", "M3"};
 const char *const kComponents[] = {"$RGF_DE$", "$CLF_DE$", "$JXF_DE$", "$RGF_SC$", "$CLF_SC$", "$JXF_SC$"};
 const QString kStandard = QStringLiteral("其他费率标准.KXFL");
-
-QString schema(const char *name)
-{
-    return QStringLiteral(QV_SCHEMA_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".sql");
-}
 
 QString feeClass(int c) { return QStringLiteral("类别%1").arg(c); }
 QString rateKey(int k) { return QStringLiteral("FL_K%1").arg(k); }
@@ -83,10 +79,10 @@ public:
         const qv::dao::Engine engine;
         qv::CreatePath(appPath() + QStringLiteral("System/"));
         qv::CreatePath(dataPath() + QStringLiteral("System/"));
-        engine.createDatabaseFromFiles(dataPath() + QStringLiteral("System/ParaFL.mdb"), {schema("keyinfo"), schema("parafl")})
+        engine.createDatabaseFromFiles(dataPath() + QStringLiteral("System/ParaFL.mdb"), {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("parafl")})
             .close();
         for (const bool index : {false, true}) {
-            qv::dao::Database config = engine.createDatabaseFromFiles(configFile(index), {schema("keyinfo")});
+            qv::dao::Database config = engine.createDatabaseFromFiles(configFile(index), {qv::bench::schemaFile("keyinfo")});
             config.execute(QStringLiteral("INSERT INTO KeyInfo VALUES ('ShowQFIndexTable_GCLQD', ?)"),
                            {index ? QStringLiteral("1") : QStringLiteral("0")});
             config.close();
@@ -109,7 +105,7 @@ public:
 private:
     void buildStandard(const qv::dao::Engine &engine) const
     {
-        qv::dao::Database db = engine.createDatabaseFromFiles(standard(), {schema("keyinfo"), schema("ratestandard")});
+        qv::dao::Database db = engine.createDatabaseFromFiles(standard(), {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("ratestandard")});
         qv::dao::Transaction tx(db);
         for (int k = 1; k <= kRates; ++k) {
             db.execute(QStringLiteral("INSERT INTO FY_FL (ID, \"Key\") VALUES (?, ?)"), {k, rateKey(k)});
@@ -135,7 +131,7 @@ private:
     void buildWork(const qv::dao::Engine &engine) const
     {
         qv::dao::Database db = engine.createDatabaseFromFiles(
-            work(), {schema("keyinfo"), schema("workdb"), schema("workdb_fee"), schema("workdb_costs"), schema("workinfo")});
+            work(), {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("workdb"), qv::bench::schemaFile("workdb_fee"), qv::bench::schemaFile("workdb_costs"), qv::bench::schemaFile("workinfo")});
         qv::dao::Transaction tx(db);
         db.execute(QStringLiteral("INSERT INTO KeyInfo VALUES ('EditKind', 'GCLQD')"));
         db.execute(QStringLiteral("INSERT INTO WorkStruct (ID, Name, DefaultQFClass) VALUES (1, '主楼', '类别1')"));

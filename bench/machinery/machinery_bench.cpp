@@ -12,6 +12,7 @@
 #include "dao/recordset.h"
 #include "dao/transaction.h"
 #include "foundation/paths.h"
+#include "schemafiles.h"
 
 #include <QTemporaryDir>
 #include <QWidget>
@@ -28,20 +29,6 @@ constexpr int kComponents = 60;   // per library, IDs 1..60
 constexpr int kGridMachines = 300;
 constexpr int kGridRows = 3000;
 constexpr int kPlainPerLibrary = (kGridRows - kGridMachines) / (kLibraries - 1); // plain materials of L2..L5 in the grid
-
-QString schema(const char *name)
-{
-    return QStringLiteral(QV_SCHEMA_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".sql");
-}
-
-qv::dao::Database create(const QString &file, std::initializer_list<const char *> schemas)
-{
-    QStringList files;
-    for (const char *s : schemas)
-        files << schema(s);
-    qv::CreatePath(qv::GetFilePath(file));
-    return qv::dao::Engine().createDatabaseFromFiles(file, files);
-}
 
 void keys(const qv::dao::Database &db, std::initializer_list<std::pair<QString, QString>> codes)
 {
@@ -66,15 +53,15 @@ public:
     MachWorld()
     {
         const QString app = m_dir.path() + QStringLiteral("/程序/"), data = dataPath();
-        keys(create(app + QStringLiteral("System/Config.mdb"), {"keyinfo"}), {});
+        keys(qv::bench::createFromSchemas(app + QStringLiteral("System/Config.mdb"), {"keyinfo"}), {});
         {
-            const qv::dao::Database layout = create(app + QStringLiteral("System/TableSetup.mdb"), {"keyinfo", "tablesetup"});
+            const qv::dao::Database layout = qv::bench::createFromSchemas(app + QStringLiteral("System/TableSetup.mdb"), {"keyinfo", "tablesetup"});
             const char *names[] = {"", "编码", "类别", "名称", "单位", "数量", "单位含量"};
             for (int i = 0; i <= 6; ++i)
                 layout.execute(QStringLiteral("INSERT INTO TableStruct_Mate VALUES (?, ?, ?, 1000, 1, 2, 0)"),
                                {i, QString::fromUtf8(names[i]), i});
         }
-        keys(create(data + QStringLiteral("定额库/de.KXDE"), {"keyinfo", "delib"}), {{"Key", "DE1"}, {"WithMateKey", "L1"}});
+        keys(qv::bench::createFromSchemas(data + QStringLiteral("定额库/de.KXDE"), {"keyinfo", "delib"}), {{"Key", "DE1"}, {"WithMateKey", "L1"}});
         for (int lib = 1; lib <= kLibraries; ++lib)
             library(QStringLiteral("L%1").arg(lib));
         work();
@@ -87,10 +74,10 @@ public:
 private:
     void library(const QString &key) const
     {
-        const qv::dao::Database mate = create(dataPath() + QStringLiteral("材料库/%1.KXCJ").arg(key), {"keyinfo", "matelib", "matelib_mach"});
+        const qv::dao::Database mate = qv::bench::createFromSchemas(dataPath() + QStringLiteral("材料库/%1.KXCJ").arg(key), {"keyinfo", "matelib", "matelib_mach"});
         keys(mate, {{"Key", key}, {"ShortName", "材料库"}, {"WorkDay", "250"}, {"DefaultMachMDB", ""}});
-        qv::dao::Database files[2] = {create(dataPath() + QStringLiteral("材料价格文件/%1/base.KXJG").arg(key), {"keyinfo", "pricefile"}),
-                                      create(dataPath() + QStringLiteral("材料价格文件/%1/market.KXJG").arg(key), {"keyinfo", "pricefile"})};
+        qv::dao::Database files[2] = {qv::bench::createFromSchemas(dataPath() + QStringLiteral("材料价格文件/%1/base.KXJG").arg(key), {"keyinfo", "pricefile"}),
+                                      qv::bench::createFromSchemas(dataPath() + QStringLiteral("材料价格文件/%1/market.KXJG").arg(key), {"keyinfo", "pricefile"})};
         qv::dao::Transaction t(mate), a(files[0]), b(files[1]);
         for (int id = 1; id <= kComponents; ++id) {
             mate.execute(QStringLiteral("INSERT INTO Mate (ID, Code, Name, Unit, Kind, SLCoe, SLCoe2019) VALUES (?, ?, ?, '', ?, 13, 13)"),
@@ -123,7 +110,7 @@ private:
 
     void work() const
     {
-        const qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
+        const qv::dao::Database work = qv::bench::createFromSchemas(workDB(), {"keyinfo", "workdb", "workdb_mate"});
         keys(work, {{"EditKind", "GCLQD"}, {"计税方式1", "简易计税"}, {"税率标准1", "2019"}, {"除税位数1", "2"}, {"WorkDay", "250"}});
         qv::dao::Transaction t(work);
         work.execute(QStringLiteral("INSERT INTO WorkStruct (ID, Name, WithDEKey) VALUES (1, '工程', 'DE1')"));

@@ -3,24 +3,11 @@
 #include "dao/engine.h"
 #include "dao/transaction.h"
 #include "foundation/paths.h"
+#include "schemafiles.h"
 
 #include <QFile>
 
 namespace {
-
-QString schema(const char *name)
-{
-    return QStringLiteral(QV_SCHEMA_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".sql");
-}
-
-qv::dao::Database create(const QString &file, std::initializer_list<const char *> schemas)
-{
-    QStringList files;
-    for (const char *s : schemas)
-        files << schema(s);
-    qv::CreatePath(qv::GetFilePath(file));
-    return qv::dao::Engine().createDatabaseFromFiles(file, files);
-}
 
 void keys(const qv::dao::Database &db, std::initializer_list<std::pair<const char *, const char *>> codes)
 {
@@ -36,23 +23,23 @@ MateBenchWorld::MateBenchWorld(Size size)
 {
     const QString app = m_dir.path() + QStringLiteral("/程序/");
     const QString data = m_dir.path() + QStringLiteral("/造价资料/");
-    keys(create(app + QStringLiteral("System/Config.mdb"), {"keyinfo"}),
+    keys(qv::bench::createFromSchemas(app + QStringLiteral("System/Config.mdb"), {"keyinfo"}),
          {{"Mate_ShowJC_GCLQD", "1"}, {"Mate_ShowZG_GCLQD", "1"}, {"Mate_ShowJSPrice_GCLQD_土建", "1"}});
     {
-        const qv::dao::Database layout = create(app + QStringLiteral("System/TableSetup.mdb"), {"keyinfo", "tablesetup"});
+        const qv::dao::Database layout = qv::bench::createFromSchemas(app + QStringLiteral("System/TableSetup.mdb"), {"keyinfo", "tablesetup"});
         const char *names[] = {"", "编码", "类别", "名称", "单位", "数量", "单位含量"};
         for (int i = 0; i <= 6; ++i)
             layout.execute(QStringLiteral("INSERT INTO TableStruct_Mate VALUES (?, ?, ?, 1000, 1, 2, 0)"),
                            {i, QString::fromUtf8(names[i]), i});
     }
-    keys(create(data + QStringLiteral("定额库/de.KXDE"), {"keyinfo", "delib"}), {{"Key", "DE1"}, {"WithMateKey", "L1"}});
+    keys(qv::bench::createFromSchemas(data + QStringLiteral("定额库/de.KXDE"), {"keyinfo", "delib"}), {{"Key", "DE1"}, {"WithMateKey", "L1"}});
 
     for (int lib = 1; lib <= kLibraries; ++lib) {
         const QString key = QStringLiteral("L%1").arg(lib);
-        const qv::dao::Database mate = create(data + QStringLiteral("材料库/%1.KXCJ").arg(key), {"keyinfo", "matelib"});
+        const qv::dao::Database mate = qv::bench::createFromSchemas(data + QStringLiteral("材料库/%1.KXCJ").arg(key), {"keyinfo", "matelib"});
         keys(mate, {{"Key", key.toUtf8().constData()}, {"ShortName", "材料库"}});
-        qv::dao::Database files[2] = {create(data + QStringLiteral("材料价格文件/%1/base.KXJG").arg(key), {"keyinfo", "pricefile"}),
-                                      create(data + QStringLiteral("材料价格文件/%1/region.KXJG").arg(key), {"keyinfo", "pricefile"})};
+        qv::dao::Database files[2] = {qv::bench::createFromSchemas(data + QStringLiteral("材料价格文件/%1/base.KXJG").arg(key), {"keyinfo", "pricefile"}),
+                                      qv::bench::createFromSchemas(data + QStringLiteral("材料价格文件/%1/region.KXJG").arg(key), {"keyinfo", "pricefile"})};
         qv::dao::Transaction t(mate), a(files[0]), b(files[1]);
         for (int id = 1; id <= kPerLibrary; ++id) {
             mate.execute(QStringLiteral("INSERT INTO Mate (ID, Code, Name, Unit, Kind, Class, OCode, SLCoe, SLCoe2019) "
@@ -67,7 +54,7 @@ MateBenchWorld::MateBenchWorld(Size size)
         b.commit();
     }
 
-    qv::dao::Database work = create(workDB(), {"keyinfo", "workdb", "workdb_mate"});
+    qv::dao::Database work = qv::bench::createFromSchemas(workDB(), {"keyinfo", "workdb", "workdb_mate"});
     keys(work, {{"EditKind", "GCLQD"}, {"计税方式1", "一般增值税"}, {"税率标准1", "2019"}, {"除税位数1", "2"},
                 {"UnitWorkSecondKind_1", "土建"}, {"MateCalcKey", "原价|运费"}});
     qv::dao::Transaction t(work);

@@ -11,6 +11,7 @@
 #include "foundation/mateprice.h"
 #include "foundation/paths.h"
 #include "foundation/pricefiles.h"
+#include "schemafiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,11 +28,6 @@ namespace {
 constexpr int kResources = 5000;
 constexpr int kItems = 500; // each item's analysis lists 10 resources
 
-QString schema(const char *name)
-{
-    return QStringLiteral(QV_SCHEMA_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".sql");
-}
-
 // A data folder with a material library and a market price file of 5,000 resources, and a work
 // database whose items use them, built once for all benchmarks.
 class PriceWorld
@@ -43,9 +39,9 @@ public:
         CreatePath(dataPath() + QStringLiteral("材料库/"));
         CreatePath(priceRoot() + QStringLiteral("CJ1/"));
 
-        dao::Database lib = engine.createDatabaseFromFiles(library(), {schema("keyinfo"), schema("matelib")});
+        dao::Database lib = engine.createDatabaseFromFiles(library(), {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("matelib")});
         dao::Database prices = engine.createDatabaseFromFiles(priceFile(), PriceFileSchema(QStringLiteral(QV_SCHEMA_DIR)));
-        dao::Database work = engine.createDatabaseFromFiles(m_template, {schema("keyinfo"), schema("workdb")});
+        dao::Database work = engine.createDatabaseFromFiles(m_template, {qv::bench::schemaFile("keyinfo"), qv::bench::schemaFile("workdb")});
         {
             dao::Transaction a(lib), b(prices), c(work);
             lib.execute(QStringLiteral("INSERT INTO KeyInfo VALUES ('Key', 'CJ1')"));
